@@ -31,6 +31,9 @@ std::wstring export_path() { return program_file_path(to_wide("种子文本.txt"
 
 void export_collected_text(ResultView& view) {
   const std::wstring path = export_path();
-  if (!replace_file_contents(path, view.collected_text())) return;
+  if (const DWORD error = replace_file_contents(path, view.collected_text())) {
+    message_box("写出失败：" + file_write_failure_reason(error), "提示", MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (message_box("写出成功！是否立即查看？", "提示", MB_YESNO | MB_ICONQUESTION) == IDYES) open_with_shell(path);
 }

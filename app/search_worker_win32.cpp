@@ -8,6 +8,7 @@
 #include "app/main_window_win32.h"
 #include "search/page_text.h"
 #include "search/search_origin.h"
+#include "search/search_status.h"
 #include "search/search_worker.h"
 #include "win32/http_fetch_win32.h"
 
@@ -35,12 +36,20 @@ DWORD WINAPI run_search_job(LPVOID parameter) {
   return 0;
 }
 
+void count_finished_worker() { finished_workers.fetch_add(1); }
+
 }  // namespace
 
 void search_worker(std::int32_t page, const Text& keyword) {
-  const SearchServices services{search_origin(), http_get, pump_thread_messages, result_window(), page_text};
-  run_search(page, keyword, services);
-  finished_workers.fetch_add(1);
+  // run_search tells every failure in the status line; this only keeps an
+  // exception from the setting up (out of memory) from ending the program.
+  try {
+    const SearchServices services{search_origin(), http_get, pump_thread_messages, result_window(), page_text};
+    run_search(page, keyword, services);
+  } catch (...) {
+    result_window().set_status(kOutOfMemoryStatus);
+  }
+  count_finished_worker();
 }
 
 void start_search_thread(std::int32_t page, const Text& keyword) {

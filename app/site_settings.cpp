@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/fetch_limits.h"
 #include "text/code_page.h"
 
 namespace {
@@ -115,6 +116,25 @@ std::optional<Text> port_number(const Text& port) {
   return std::to_string(value);
 }
 
+// A key of [site] and where it was seen.
+struct SiteKey {
+  Text name;
+  size_t line = 0;  // 0: not seen
+  Text value;       // trimmed
+};
+
+// Whole seconds in decimal digits, within the fetch time limit's range.
+std::optional<int> timeout_seconds(const Text& value) {
+  if (value.empty() || value.size() > 4) return std::nullopt;
+  int seconds = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds < kLeastFetchTimeoutSeconds || seconds > kMostFetchTimeoutSeconds) return std::nullopt;
+  return seconds;
+}
+
 }  // namespace
 
 SiteSettings parse_site_address(const Text& address) {
@@ -161,16 +181,17 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
   const Text text = file_text(file_bytes);
   Text section;                // lower case; empty before the first section
   bool in_site = false;
-  size_t address_line = 0;     // where [site] address was seen, 0: not yet
-  Text address;
+  // Where each [site] key was seen (0: not yet), and its value.
+  SiteKey address{"address", 0, Text()};
+  SiteKey timeout{"timeout", 0, Text()};
   size_t number = 0;
+  // A line ends at CR LF, LF or a lone CR, as Notepad shows it.
   for (size_t start = 0; start <= text.size();) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == Text::npos) end = text.size();
     Text line = text.substr(start, end - start);
-    start = end + 1;
+    start = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     line = trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
@@ -186,18 +207,34 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
     }
     const Text key = lower_ascii(trim(line.substr(0, equals)));
     if (key.empty()) return problem(line_label(number) + "“" + line + "”的等号前没有名称");
-    if (key != "address") continue;
-    if (section.empty()) return problem(line_label(number) + "的 address 要写在 [site] 之下");
+    SiteKey* const known = key == address.name ? &address : key == timeout.name ? &timeout : nullptr;
+    if (!known) continue;
+    if (section.empty()) return problem(line_label(number) + "的 " + known->name + " 要写在 [site] 之下");
     if (!in_site) continue;
-    if (address_line != 0) {
-      return problem("[site] 中 address 写了两次（" + line_label(address_line) + "和" + line_label(number) + "）");
+    if (known->line != 0) {
+      return problem("[site] 中 " + known->name + " 写了两次（" + line_label(known->line) + "和" +
+                     line_label(number) + "）");
     }
-    address_line = number;
-    address = trim(line.substr(equals + 1));
+    known->line = number;
+    known->value = trim(line.substr(equals + 1));
   }
-  if (address_line == 0) return SiteSettings{};
-  SiteSettings settings = parse_site_address(address);
-  if (!settings.problem.empty()) settings.problem = line_label(address_line) + "：" + settings.problem;
+  SiteSettings settings;
+  if (address.line != 0) {
+    settings = parse_site_address(address.value);
+    if (!settings.problem.empty()) {
+      settings.problem = line_label(address.line) + "：" + settings.problem;
+      return settings;
+    }
+  }
+  if (timeout.line != 0) {
+    const std::optional<int> seconds = timeout_seconds(timeout.value);
+    if (!seconds) {
+      return problem(line_label(timeout.line) + "：timeout 的值“" + timeout.value + "”不是 " +
+                     std::to_string(kLeastFetchTimeoutSeconds) + " 到 " + std::to_string(kMostFetchTimeoutSeconds) +
+                     " 之间的秒数");
+    }
+    settings.timeout_seconds = *seconds;
+  }
   return settings;
 }
 

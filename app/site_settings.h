@@ -7,11 +7,14 @@
 //   address=127.0.0.1:8765
 //   ; or address=https://example.org (http:// or https://, then a host and
 //   ; an optional port; nothing else)
+//   timeout=30
+//   ; seconds, 1 to 600: the time limit for connecting, sending and each
+//   ; wait for more of the answer (30 when left out)
 //
-// The file is UTF-8 (with or without a byte-order mark) or code page 936.
-// Blank lines and lines starting with ';' or '#' are skipped; section and key
+// The file is UTF-8 (with or without a byte-order mark) or code page 936;
+// lines end in CR LF, LF or a lone CR. Blank lines and lines starting with ';' or '#' are skipped; section and key
 // names ignore case and the spaces around them and around values; sections
-// other than [site] and keys other than address are left alone, so that a
+// other than [site] and keys other than address and timeout are left alone, so that a
 // newer file still works here.
 #include <string>
 
@@ -24,6 +27,8 @@ struct SiteSettings {
   // What is wrong with the file, for the user (code page 936, no full stop at
   // the end); empty when the file is sound.
   Text problem;
+  // The fetch time limit in seconds; 0 when the file gives none or has a problem.
+  int timeout_seconds = 0;
 };
 
 SiteSettings parse_site_settings(const std::string& file_bytes);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/site_settings.h"
+#include "search/fetch_limits.h"
 #include "search/search_origin.h"
 #include "win32/file_replace_win32.h"
 #include "win32/handles_win32.h"
@@ -66,6 +67,7 @@ void load_site_settings() {
   const SiteSettings settings = read.bytes ? parse_site_settings(*read.bytes) : SiteSettings{Text(), read.problem};
   if (settings.problem.empty()) {
     if (!settings.origin.empty()) set_search_origin(settings.origin);
+    if (settings.timeout_seconds != 0) set_fetch_timeout_seconds(settings.timeout_seconds);
     return;
   }
   message_box(site_settings_message(from_wide(path), settings.problem, default_search_origin()), "提示",

@@ -3,24 +3,25 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "regex/regex_object.h"
 #include "search/page_decoding.h"
 #include "search/result_rows.h"
+#include "search/search_status.h"
 
 namespace {
 
 // Hands hits to the window a batch at a time: a hit waits at most a frame
 // (16 ms) before it is handed on with whatever came after it, and the rest go
-// at the end. A page's hits are usually read within a frame, so the window
+// at the end (flush). A page's hits are usually read within a frame, so the window
 // takes the whole page in one change and repaints once. Each hit stays whole
 // within its batch.
 class BatchingSink : public ResultSink {
 public:
   explicit BatchingSink(const SearchServices& services) : services_(services) {}
-  ~BatchingSink() override { flush(); }
 
   void add_hit(ResultHit hit) override {
     if (pending_.empty()) oldest_pending_ = Clock::now();
@@ -51,20 +52,19 @@ Text text_before_zero(std::string body) {
   return body;
 }
 
-}  // namespace
-
-Text search_page_address(const Text& origin, const Text& keyword, std::int32_t page) {
-  return origin + "/search/" + keyword + "_ctime_" + std::to_string(page) + ".html";
-}
-
-void run_search(std::int32_t page, const Text& keyword, const SearchServices& services) {
+void search_page(std::int32_t page, const Text& keyword, const SearchServices& services) {
   std::array<RegexObject, 6> objects;
   services.window.clear_list();
-  services.window.set_status("正在搜索....");
+  services.window.set_status(kSearchingStatus);
 
   PageTextSlot::Handle decoded;
+  FetchOutcome outcome;
+  int http_status;
   {
-    const Text undecoded = text_before_zero(services.fetch(search_page_address(services.origin, keyword, page)));
+    FetchResult fetched = services.fetch(search_page_address(services.origin, keyword, page));
+    outcome = fetched.outcome;
+    http_status = fetched.http_status;
+    const Text undecoded = text_before_zero(std::move(fetched.body));
     decoded = std::make_shared<const Text>(decode_page_text(undecoded, true));
   }
   // The worker keeps its own hold: another worker's replacement or the
@@ -75,10 +75,32 @@ void run_search(std::int32_t page, const Text& keyword, const SearchServices& se
   {
     BatchingSink sink(services);
     add_result_rows(objects, sink);
+    sink.flush();
   }
 
-  services.window.set_status("搜索完毕共获取【" + std::to_string(services.window.row_count()) + "】条信息");
+  const int page_hits = objects[0].match_count();
+  services.window.set_status(final_search_status(outcome, http_status, page_hits, services.window.row_count()));
 
   // Objects go in table order, then the worker's hold on its text.
   for (RegexObject& object : objects) object = RegexObject();
+}
+
+}  // namespace
+
+void run_search(std::int32_t page, const Text& keyword, const SearchServices& services) {
+  // By the time a handler runs, the page, its text and its objects are gone
+  // again, so there is room to say what happened.
+  const auto say = [&](const Text& status) {
+    try {
+      services.window.set_status(status);
+    } catch (...) {
+    }
+  };
+  try {
+    search_page(page, keyword, services);
+  } catch (const std::bad_alloc&) {
+    say(kOutOfMemoryStatus);
+  } catch (...) {
+    say(kInternalFailureStatus);
+  }
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "search/fetch_result.h"
+#include "search/page_address.h"
 #include "search/page_text.h"
 #include "search/result_window.h"
 #include "text/text.h"
@@ -13,17 +15,16 @@
 // What one run needs from the program around it.
 struct SearchServices {
   Text origin;  // scheme, host and optional port of the search site: "http://host:port"
-  // HTTP GET of an address: the body's bytes, or none.
-  std::function<std::string(const Text& address)> fetch;
+  // HTTP GET of an address: the body's bytes and how the exchange ended.
+  std::function<FetchResult(const Text& address)> fetch;
   // Processes what is waiting for the worker's own thread; runs between hits.
   std::function<void()> yield;
   ResultWindow& window;
   PageTextSlot& page_text;
 };
 
-// origin + "/search/" + keyword + "_ctime_" + page + ".html", the keyword
-// byte for byte.
-Text search_page_address(const Text& origin, const Text& keyword, std::int32_t page);
-
-// One run for `page` of `keyword`; returns when the page is done.
+// One run for `page` of `keyword`; returns when the page is done, with the
+// status line telling how it ended. Nothing is thrown out of it: a worker that
+// runs out of memory, or fails in any other way, ends its search with a status
+// that says so, and what was collected before stays.
 void run_search(std::int32_t page, const Text& keyword, const SearchServices& services);

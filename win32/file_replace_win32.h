@@ -1,6 +1,8 @@
 #pragma once
 // Files beside the program (the export file, the settings file), and
 // replacing a file's contents safely.
+#include <windows.h>
+
 #include <string>
 
 #include "text/text.h"
@@ -12,6 +14,15 @@ std::wstring program_file_path(const std::wstring& name);
 // Makes the file at `path` hold exactly `bytes`. The bytes go to a new file
 // beside it first, which then takes the old file's place in one step, so a
 // failure at any point (a file that cannot be written, a full disk) leaves
-// the old file as it was and no stray file behind. Returns whether the file
-// now holds the bytes.
-bool replace_file_contents(const std::wstring& path, const Text& bytes);
+// the old file as it was and no stray file behind. Where no new file can be
+// made beside it, or the old one cannot be replaced because another program
+// holds it open (sharing it for writing), the old file is written in place.
+// A file held open without such sharing, read-only, or in a folder the
+// program may not write, is not touched. Returns 0 when the file now holds
+// the bytes, else the system's error code.
+DWORD replace_file_contents(const std::wstring& path, const Text& bytes);
+
+// What a failed replace_file_contents means for the user, in a few words:
+// no write access, held open by another program, disk full, or the system's
+// own text for any other error.
+Text file_write_failure_reason(DWORD error);

@@ -4,22 +4,23 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
-#include <vector>
+#include <optional>
 
-#include "win32/grow_buffer.h"
+#include "search/fetch_limits.h"
+#include "search/page_address.h"
 #include "win32/handles_win32.h"
 
 namespace {
 
-// The URL and the request path go through the ANSI interfaces on purpose:
-// they must carry the keyword's code page 936 bytes to the wire unchanged,
-// where the wide interfaces would re-encode them.
+// The request path goes through the ANSI interfaces on purpose: it must carry
+// the keyword's code page 936 bytes to the wire unchanged, where the wide
+// interfaces would re-encode them. The program splits the address itself
+// (split_http_address), so no ANSI URL parser ever measures it.
 constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 constexpr size_t kReadPiece = 1 << 20;
-// A server may announce any length: room is made ahead for at most this much.
-constexpr DWORD kLargestReservation = 256u << 20;
 
 // The program's one internet handle, opened on the first fetch and kept for
 // the rest of the run. A failed open is tried again by the next fetch.
@@ -31,87 +32,100 @@ HINTERNET internet_session() {
   return session;
 }
 
-struct SplitAddress {
-  std::string host;
-  INTERNET_PORT port = INTERNET_DEFAULT_HTTP_PORT;
-  std::string object;  // path and query
-  bool secure = false; // https: the same request over TLS
-};
-
-bool canonicalize(const std::string& address, std::string* out) {
-  const auto url = read_into_growing_buffer<std::string>(address.size() * 3 + 64, 1u << 30, [&](std::string& buffer) {
-    DWORD length = static_cast<DWORD>(buffer.size());
-    if (InternetCanonicalizeUrlA(address.c_str(), buffer.data(), &length, ICU_NO_ENCODE)) return BufferTry::fits(length);
-    // Too small: `length` is what it needs, the terminator included.
-    if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) return BufferTry::too_small(length + 1);
-    return BufferTry::failed();
-  });
-  if (!url) return false;
-  *out = *url;
-  return true;
+// Connecting, sending and each wait for more of the answer.
+void limit_waits(HINTERNET handle) {
+  DWORD milliseconds = static_cast<DWORD>(fetch_timeout_seconds()) * 1000;
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
+                       INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT}) {
+    InternetSetOptionW(handle, option, &milliseconds, sizeof milliseconds);
+  }
 }
 
-bool split(const std::string& address, SplitAddress* split) {
-  std::string url;
-  if (!canonicalize(address, &url)) return false;
-  URL_COMPONENTSA parts{};
-  parts.dwStructSize = sizeof parts;
-  // Non-zero lengths with null buffers: the parts come back as pointers into `url`.
-  parts.dwSchemeLength = 1;
-  parts.dwHostNameLength = 1;
-  parts.dwUrlPathLength = 1;
-  parts.dwExtraInfoLength = 1;
-  if (!InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
-  if (!parts.lpszHostName || parts.dwHostNameLength == 0) return false;
-  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
-  split->secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  split->host.assign(parts.lpszHostName, parts.dwHostNameLength);
-  split->port = parts.nPort;
-  if (parts.lpszUrlPath) split->object.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
-  if (parts.lpszExtraInfo) split->object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  return true;
+std::optional<DWORD> query_number(HINTERNET request, DWORD what) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (!HttpQueryInfoW(request, what | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr)) return std::nullopt;
+  return value;
+}
+
+// Content-Length as the site wrote it, which may exceed what a DWORD holds.
+std::optional<std::uint64_t> announced_length(HINTERNET request) {
+  wchar_t text[32] = {};
+  DWORD size = sizeof text;
+  if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return std::nullopt;
+  std::uint64_t value = 0;
+  bool any = false;
+  for (const wchar_t* c = text; *c; ++c) {
+    if (*c == L' ') continue;
+    if (*c < L'0' || *c > L'9' || value > (UINT64_MAX - 9) / 10) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(*c - L'0');
+    any = true;
+  }
+  return any ? std::optional<std::uint64_t>(value) : std::nullopt;
+}
+
+// Why a request could not be sent: a wait that ran out, or no answer at all.
+FetchOutcome send_failure(DWORD error) {
+  return error == ERROR_INTERNET_TIMEOUT ? FetchOutcome::kNoAnswer : FetchOutcome::kUnreachable;
+}
+
+enum class ReadEnd { kEnd, kFailed, kCut };
+
+// Reads straight into the body's free end, a megabyte at a time, up to
+// `limit` bytes; past the limit one more byte is asked, to tell a body of
+// exactly the limit from a longer one.
+ReadEnd read_body(HINTERNET request, std::string& body, size_t limit) {
+  for (;;) {
+    const size_t used = body.size();
+    if (used >= limit) {
+      char probe = 0;
+      DWORD read = 0;
+      const bool ok = InternetReadFile(request, &probe, 1, &read) != FALSE;
+      if (!ok) return ReadEnd::kFailed;
+      return read == 0 ? ReadEnd::kEnd : ReadEnd::kCut;
+    }
+    const size_t piece = std::min(kReadPiece, limit - used);
+    body.resize(used + piece);
+    DWORD read = 0;
+    const bool ok = InternetReadFile(request, body.data() + used, static_cast<DWORD>(piece), &read) != FALSE;
+    body.resize(used + (ok ? read : 0));
+    if (!ok) return ReadEnd::kFailed;
+    if (read == 0) return ReadEnd::kEnd;
+  }
 }
 
 }  // namespace
 
-std::string http_get(const std::string& address) {
-  std::string body;
-  // A fragment is never sent: whatever follows the first '#' is dropped.
-  const std::string sent = address.substr(0, address.find('#'));
-  if (sent.empty()) return body;
-  SplitAddress target;
-  if (!split(sent, &target)) return body;
+FetchResult http_get(const std::string& address) {
+  FetchResult result;  // unreachable until the site answers
+  const std::optional<HttpTarget> target = split_http_address(address);
+  if (!target) return result;
   HINTERNET session = internet_session();
-  if (!session) return body;
-  UniqueInternet connection(InternetConnectA(session, target.host.c_str(), target.port, nullptr, nullptr,
+  if (!session) return result;
+  UniqueInternet connection(InternetConnectA(session, target->host.c_str(), target->port, nullptr, nullptr,
                                              INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return body;
+  if (!connection) return result;
+  limit_waits(connection.get());
   const char* accept_any[] = {"*/*", nullptr};
-  const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (target.secure ? INTERNET_FLAG_SECURE : 0);
+  const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (target->secure ? INTERNET_FLAG_SECURE : 0);
   UniqueInternet request(
-      HttpOpenRequestA(connection.get(), "GET", target.object.c_str(), "HTTP/1.0", nullptr, accept_any, flags, 0));
-  if (!request) return body;
+      HttpOpenRequestA(connection.get(), "GET", target->path.c_str(), "HTTP/1.0", nullptr, accept_any, flags, 0));
+  if (!request) return result;
+  limit_waits(request.get());
   static const char kAcceptHeader[] = "Accept: */*";
   if (!HttpSendRequestA(request.get(), kAcceptHeader, static_cast<DWORD>(sizeof kAcceptHeader - 1), nullptr, 0)) {
-    return body;
+    result.outcome = send_failure(GetLastError());
+    return result;
   }
-  // The announced length, when there is one, saves regrowing a large body;
-  // the reads still go on until one returns nothing, whatever was announced.
-  DWORD announced = 0;
-  DWORD announced_size = sizeof announced;
-  if (HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced, &announced_size,
-                     nullptr)) {
-    // One piece more, so that the read that finds the end does not regrow it.
-    body.reserve(std::min<DWORD>(announced, kLargestReservation) + kReadPiece);
-  }
-  // Read straight into the body's free end, a megabyte at a time.
-  for (;;) {
-    const size_t used = body.size();
-    body.resize(used + kReadPiece);
-    DWORD read = 0;
-    const bool ok = InternetReadFile(request.get(), body.data() + used, static_cast<DWORD>(kReadPiece), &read) != FALSE;
-    body.resize(used + (ok ? read : 0));
-    if (!ok || read == 0) break;
-  }
-  return body;
+  result.http_status = static_cast<int>(query_number(request.get(), HTTP_QUERY_STATUS_CODE).value_or(0));
+
+  const size_t limit = body_limit();
+  const std::optional<std::uint64_t> announced = announced_length(request.get());
+  // Room for the announced length, when there is one, saves regrowing a large
+  // body; one piece more, so that the read that finds the end does not regrow it.
+  if (announced) result.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*announced, limit)) + kReadPiece);
+  const ReadEnd end = read_body(request.get(), result.body, limit);
+  const bool short_of_announced = announced && result.body.size() < *announced;
+  result.outcome = (end != ReadEnd::kEnd || short_of_announced) ? FetchOutcome::kIncomplete : FetchOutcome::kWhole;
+  return result;
 }

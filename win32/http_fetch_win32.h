@@ -1,11 +1,14 @@
 #pragma once
 // One HTTP/1.0 GET through WinINet, the way the search site is asked, over
-// TLS for an https address.
+// TLS for an https address, within the fetch limits (search/fetch_limits.h).
 #include <string>
 
-// The body of the answer to a GET of `address`, whatever the HTTP status; the
-// bytes read before a failed read; nothing when the address cannot be split
-// or is neither http nor https, or the connection or request fails. The
-// address is cut before its first '#', and its bytes (code page 936, spaces
-// included) reach the request path unescaped.
-std::string http_get(const std::string& address);
+#include "search/fetch_result.h"
+
+// The answer to a GET of `address` ("http://host[:port]/path" or https), its
+// body whatever the HTTP status, and how the exchange ended. The address is
+// cut before its first '#'; its path's bytes (code page 936) reach the
+// request line as they are. Connecting, sending and each wait for more of
+// the answer are limited by the fetch time limit; a body is read up to the
+// body limit, and the connection is closed there.
+FetchResult http_get(const std::string& address);

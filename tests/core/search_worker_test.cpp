@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,11 +57,22 @@ struct WorkerRun {
   int yields = 0;
 
   void run(std::int32_t page, const Text& keyword, const std::string& body, const Text& origin = "http://site.test:81") {
+    run(page, keyword, FetchResult{body, FetchOutcome::kWhole, 200}, origin);
+  }
+
+  void run(std::int32_t page, const Text& keyword, const FetchResult& answer, const Text& origin = "http://site.test:81") {
+    run_with(page, keyword,
+             [&](const Text& address) {
+               fetched.push_back(address);
+               return answer;
+             },
+             origin);
+  }
+
+  void run_with(std::int32_t page, const Text& keyword, std::function<FetchResult(const Text&)> fetch,
+                const Text& origin = "http://site.test:81") {
     const SearchServices services{origin,
-                                  [&](const Text& address) {
-                                    fetched.push_back(address);
-                                    return body;
-                                  },
+                                  std::move(fetch),
                                   [&] { ++yields; },
                                   window,
                                   page_text};
@@ -133,20 +147,73 @@ TEST(SearchWorker, AnEmptyOrUnmatchedBodyHandsNothingAndCountsTheList) {
   }
 }
 
-TEST(SearchWorker, TheAddressTakesTheKeywordsBytesAndThePagesSign) {
+TEST(SearchWorker, TheAddressEscapesWhatWouldCutThePathAndKeepsEveryOtherByte) {
   const struct {
     Text keyword;
     std::int32_t page;
     Text address;
   } cases[] = {
-      {"中 b", 3, "http://h/search/\xD6\xD0 b_ctime_3.html"},
-      {"%41+&=", 0, "http://h/search/%41+&=_ctime_0.html"},
+      {"中 b", 3, "http://h/search/\xD6\xD0%20b_ctime_3.html"},
+      {"C#", 1, "http://h/search/C%23_ctime_1.html"},
+      {"a?b", 1, "http://h/search/a%3Fb_ctime_1.html"},
+      {"50%", 1, "http://h/search/50%25_ctime_1.html"},
+      {"%41+&=", 0, "http://h/search/%2541+&=_ctime_0.html"},
+      {"\x01\t\x1F\x7F~", 2, "http://h/search/%01%09%1F%7F~_ctime_2.html"},
+      // Second bytes of double-byte characters in the ASCII range stay as they are.
+      {"\x81\x40\xFE\x7E", 1, "http://h/search/\x81\x40\xFE\x7E_ctime_1.html"},
       {"abc", -2147483647 - 1, "http://h/search/abc_ctime_-2147483648.html"},
   };
   for (const auto& c : cases) {
     WorkerRun worker;
     worker.run(c.page, c.keyword, "", "http://h");
     EXPECT_EQ(worker.fetched, std::vector<Text>{c.address});
+  }
+}
+
+// However the fetch ended, the status says so; the hits that arrived are shown.
+TEST(SearchWorker, TheFinalStatusTellsHowTheFetchEnded) {
+  const std::string page = read_fixture_page("result_page.html");  // 4 hits
+  const struct {
+    const char* name;
+    FetchResult answer;
+    int hits;
+    const char* status;
+  } cases[] = {
+      {"unreachable", {"", FetchOutcome::kUnreachable, 0}, 0, "搜索失败：无法连接网站"},
+      {"no answer in time", {"", FetchOutcome::kNoAnswer, 0}, 0, "搜索失败：网站没有响应"},
+      {"an error page", {"<html>404</html>", FetchOutcome::kWhole, 404}, 0, "搜索失败：网站返回404"},
+      {"an error status with hits", {page, FetchOutcome::kWhole, 500}, 4, "搜索完毕共获取【4】条信息"},
+      {"a page cut short", {page.substr(0, page.size() - 200), FetchOutcome::kIncomplete, 200}, 4,
+       "页面不完整共获取【4】条信息"},
+      {"whole, without hits", {"<html></html>", FetchOutcome::kWhole, 200}, 0, "搜索完毕共获取【0】条信息"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerRun worker;
+    worker.run(1, "ubuntu", c.answer);
+    EXPECT_EQ(worker.window.handed.size(), static_cast<size_t>(c.hits));
+    ASSERT_FALSE(worker.window.calls.empty());
+    EXPECT_EQ(worker.window.calls.back(), std::string("status ") + c.status);
+  }
+}
+
+// Nothing leaves a worker: a failure ends its search with a status, and the
+// program (here: the test) goes on.
+TEST(SearchWorker, AFailureInsideTheWorkerEndsTheSearchWithItsStatus) {
+  const struct {
+    const char* name;
+    std::function<FetchResult(const Text&)> fetch;
+    const char* status;
+  } cases[] = {
+      {"out of memory", [](const Text&) -> FetchResult { throw std::bad_alloc(); }, "搜索失败：内存不足"},
+      {"anything else", [](const Text&) -> FetchResult { throw std::runtime_error("x"); }, "搜索失败：程序出错"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerRun worker;
+    worker.run_with(1, "abc", c.fetch);
+    EXPECT_EQ(worker.window.calls,
+              (std::vector<std::string>{"clear", "status 正在搜索....", std::string("status ") + c.status}));
   }
 }
 

@@ -79,6 +79,45 @@ TEST(SiteSettings, MalformedFilesSayWhatIsWrongAndNameNoSite) {
   expect_cases(std::begin(cases), std::end(cases));
 }
 
+TEST(SiteSettings, TimeoutIsWholeSecondsFromOneTo600) {
+  const struct {
+    std::string file;
+    int timeout;
+    Text problem;
+  } cases[] = {
+      {"[site]\naddress=h\n", 0, ""},
+      {"[site]\ntimeout=5\n", 5, ""},
+      {"[SITE]\n Timeout = 600 \naddress=h\n", 600, ""},
+      {"[site]\ntimeout=1", 1, ""},
+      {"[other]\ntimeout=abc\n", 0, ""},
+      {"[site]\ntimeout=0\n", 0, "第 2 行：timeout 的值“0”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=601\n", 0, "第 2 行：timeout 的值“601”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=\n", 0, "第 2 行：timeout 的值“”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=1.5\n", 0, "第 2 行：timeout 的值“1.5”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=-5\n", 0, "第 2 行：timeout 的值“-5”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=30s\n", 0, "第 2 行：timeout 的值“30s”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=99999999999\n", 0, "第 2 行：timeout 的值“99999999999”不是 1 到 600 之间的秒数"},
+      {"timeout=5\n[site]\n", 0, "第 1 行的 timeout 要写在 [site] 之下"},
+      {"[site]\ntimeout=5\ntimeout=6\n", 0, "[site] 中 timeout 写了两次（第 2 行和第 3 行）"},
+  };
+  for (const auto& c : cases) {
+    const SiteSettings settings = parse_site_settings(c.file);
+    EXPECT_EQ(settings.timeout_seconds, c.timeout) << c.file;
+    EXPECT_EQ(settings.problem, c.problem) << c.file;
+  }
+}
+
+// A lone CR ends a line too, as Notepad shows it: nothing hides in a comment.
+TEST(SiteSettings, LinesEndInCrLfLfOrALoneCr) {
+  const Case cases[] = {
+      {"[site]\n;\raddress=127.0.0.1:8765", "http://127.0.0.1:8765", ""},
+      {"[site]\raddress=h\rtimeout=x", "", "第 3 行：timeout 的值“x”不是 1 到 600 之间的秒数"},
+      {"[site]\r\n\r\naddress=a b\r\n", "", "第 3 行：地址“a b”中有空格"},
+      {"[site]\n\r\r\naddress=a b", "", "第 4 行：地址“a b”中有空格"},
+  };
+  expect_cases(std::begin(cases), std::end(cases));
+}
+
 TEST(SiteSettings, MessageNamesTheFileTheProblemAndTheSiteUsedInstead) {
   EXPECT_EQ(site_settings_message("C:\\程序\\quenlit.ini", "第 2 行：地址“a b”中有空格", "http://search.example.invalid"),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n第 2 行：地址“a b”中有空格。\r\n\r\n"

@@ -1,0 +1,20 @@
+#pragma once
+// What one fetch of a result page brought back: the body and how the exchange
+// ended, so that a failure is told as a failure and never as an empty page.
+#include <string>
+
+enum class FetchOutcome {
+  kWhole,        // the site answered and the body arrived to its end
+  kIncomplete,   // the site answered, but the body stopped short: closed before
+                 // its announced length, a wait for more ran out, or it was cut
+                 // at the size limit
+  kUnreachable,  // no answer at all: name not found, refused, closed or reset
+                 // before answering, a TLS failure, an address that cannot be asked
+  kNoAnswer,     // connected, but no answer came within the time limit
+};
+
+struct FetchResult {
+  std::string body;  // the bytes that arrived, whatever the outcome
+  FetchOutcome outcome = FetchOutcome::kUnreachable;
+  int http_status = 0;  // the answer's status code; 0 when there was no answer or it had none
+};

@@ -1,0 +1,83 @@
+#include "search/page_address.h"
+
+#include <string>
+
+namespace {
+
+bool needs_escape(unsigned char c) { return c < 0x20 || c == 0x7F || c == ' ' || c == '#' || c == '?' || c == '%'; }
+
+Text lower_ascii(Text s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::optional<std::uint16_t> port_number(const Text& digits) {
+  if (digits.empty() || digits.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value < 1 || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+Text escape_path_bytes(const Text& keyword) {
+  static const char kHex[] = "0123456789ABCDEF";
+  Text escaped;
+  escaped.reserve(keyword.size());
+  // Byte by byte is safe for code page 936: the second byte of a double-byte
+  // character is 0x40 or above and never 0x7F, so it is never one of these.
+  for (char c : keyword) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (needs_escape(byte)) {
+      escaped += '%';
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 0xF];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+Text search_page_address(const Text& origin, const Text& keyword, std::int32_t page) {
+  return origin + "/search/" + escape_path_bytes(keyword) + "_ctime_" + std::to_string(page) + ".html";
+}
+
+std::optional<HttpTarget> split_http_address(const Text& whole) {
+  const Text address = whole.substr(0, whole.find('#'));
+  const size_t separator = address.find("://");
+  if (separator == Text::npos) return std::nullopt;
+  HttpTarget target;
+  const Text scheme = lower_ascii(address.substr(0, separator));
+  if (scheme == "https") {
+    target.secure = true;
+    target.port = 443;
+  } else if (scheme != "http") {
+    return std::nullopt;
+  }
+  // The origin is ASCII (the settings allow nothing else in a host), so the
+  // first '/' after it is where the path starts, whatever bytes follow.
+  const size_t authority_start = separator + 3;
+  const size_t path_start = address.find('/', authority_start);
+  const Text authority = address.substr(authority_start, path_start == Text::npos ? Text::npos : path_start - authority_start);
+  target.path = path_start == Text::npos ? Text("/") : address.substr(path_start);
+  Text host = authority;
+  const size_t bracket = authority.rfind(']');
+  const size_t colon = authority.rfind(':');
+  if (colon != Text::npos && (bracket == Text::npos || colon > bracket)) {
+    const auto port = port_number(authority.substr(colon + 1));
+    if (!port) return std::nullopt;
+    target.port = *port;
+    host = authority.substr(0, colon);
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.empty()) return std::nullopt;
+  target.host = host;
+  return target;
+}

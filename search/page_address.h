@@ -1,0 +1,31 @@
+#pragma once
+// The address of a result page: built from the site's origin, the keyword and
+// the page number, and split again into what an HTTP request needs. The
+// program builds the address itself, so it splits it by its own rule rather
+// than by a URL parser that may count characters of the system's code page.
+#include <cstdint>
+#include <optional>
+
+#include "text/text.h"
+
+// origin + "/search/" + keyword + "_ctime_" + page + ".html". In the keyword a
+// space, '#', '?', '%' and control bytes (below 0x20, and 0x7F) are written as
+// %XX, so the path reaches the site whole; every other byte, the code page 936
+// bytes of Chinese included, goes as it is.
+Text search_page_address(const Text& origin, const Text& keyword, std::int32_t page);
+
+// The keyword as it goes into the path (see above).
+Text escape_path_bytes(const Text& keyword);
+
+struct HttpTarget {
+  bool secure = false;     // https
+  Text host;               // a name, an IPv4 address or an IPv6 address without its brackets
+  std::uint16_t port = 80; // 443 for https when none is given
+  Text path;               // from the first '/' after the host; "/" when there is none
+};
+
+// Splits "http://host[:port]/path" or "https://...": the scheme (either case),
+// then the host and optional port up to the first '/', then the path as it
+// stands. Anything after a '#' is dropped (a fragment is never sent). Nothing
+// for another scheme, an empty host or a port outside 1 to 65535.
+std::optional<HttpTarget> split_http_address(const Text& address);

@@ -1,0 +1,18 @@
+#pragma once
+// The texts of the status line, and the choice of the final one from how the
+// fetch ended. Each fits the status line's 182 pixels.
+#include "search/fetch_result.h"
+#include "text/text.h"
+
+extern const Text kSearchingStatus;        // "正在搜索...."
+extern const Text kOutOfMemoryStatus;      // a worker ran out of memory
+extern const Text kInternalFailureStatus;  // anything else that stopped a worker
+
+// The status once the page is done. `page_hits`: the hits this page gave;
+// `rows`: the list's row count now (other workers' rows included).
+//   unreachable           -> "搜索失败：无法连接网站"
+//   no answer in time     -> "搜索失败：网站没有响应"
+//   status outside 2xx, no hits on the page -> "搜索失败：网站返回" + code
+//   incomplete            -> "页面不完整共获取【rows】条信息"
+//   otherwise             -> "搜索完毕共获取【rows】条信息"
+Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows);

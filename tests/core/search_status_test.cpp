@@ -1,0 +1,37 @@
+#include "search/search_status.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SearchStatus, TheFinalTextFollowsHowTheFetchEnded) {
+  const struct {
+    FetchOutcome outcome;
+    int http_status;
+    int page_hits;
+    int rows;
+    Text status;
+  } cases[] = {
+      {FetchOutcome::kWhole, 200, 10, 10, "搜索完毕共获取【10】条信息"},
+      {FetchOutcome::kWhole, 200, 0, 0, "搜索完毕共获取【0】条信息"},
+      // rows counts the whole list, other workers' rows included
+      {FetchOutcome::kWhole, 204, 0, 7, "搜索完毕共获取【7】条信息"},
+      {FetchOutcome::kWhole, 0, 0, 0, "搜索完毕共获取【0】条信息"},  // an answer without a status code
+      {FetchOutcome::kWhole, 404, 0, 0, "搜索失败：网站返回404"},
+      {FetchOutcome::kWhole, 301, 0, 3, "搜索失败：网站返回301"},
+      {FetchOutcome::kWhole, 503, 0, 0, "搜索失败：网站返回503"},
+      {FetchOutcome::kWhole, 500, 2, 2, "搜索完毕共获取【2】条信息"},  // a page with hits is shown
+      {FetchOutcome::kIncomplete, 200, 5, 5, "页面不完整共获取【5】条信息"},
+      {FetchOutcome::kIncomplete, 200, 0, 0, "页面不完整共获取【0】条信息"},
+      {FetchOutcome::kIncomplete, 502, 0, 0, "搜索失败：网站返回502"},
+      {FetchOutcome::kIncomplete, 502, 1, 1, "页面不完整共获取【1】条信息"},
+      {FetchOutcome::kUnreachable, 0, 0, 4, "搜索失败：无法连接网站"},
+      {FetchOutcome::kNoAnswer, 0, 0, 4, "搜索失败：网站没有响应"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows), c.status)
+        << static_cast<int>(c.outcome) << " " << c.http_status << " " << c.page_hits;
+  }
+}
+
+}  // namespace
