@@ -142,7 +142,7 @@ double collected_mb() { return collected_text().size() / 1048576.0; }
 // Where a 40 MB page's time goes, stage by stage, on this thread.
 void big_page_stages(const std::string& host) {
   auto start = Clock::now();
-  const std::string body = http_get("http://" + host + "/search/big_ctime_1.html");
+  const std::string body = http_get("http://" + host + "/search/big_ctime_1.html").body;
   const double fetch_ms = ms_since(start);
   start = Clock::now();
   const Text decoded = decode_page_text(body, true);

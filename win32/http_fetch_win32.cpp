@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -65,8 +66,33 @@ std::optional<std::uint64_t> announced_length(HINTERNET request) {
 }
 
 // Why a request could not be sent: a wait that ran out, or no answer at all.
-FetchOutcome send_failure(DWORD error) {
-  return error == ERROR_INTERNET_TIMEOUT ? FetchOutcome::kNoAnswer : FetchOutcome::kUnreachable;
+// Windows says ERROR_INTERNET_TIMEOUT; Wine says the connection was aborted,
+// so a failure that came only once the limit had passed counts as one too.
+FetchOutcome send_failure(DWORD error, std::chrono::steady_clock::duration waited) {
+  const auto limit = std::chrono::seconds(fetch_timeout_seconds()) - std::chrono::milliseconds(100);
+  const bool ran_out = error == ERROR_INTERNET_TIMEOUT || (error == ERROR_INTERNET_CONNECTION_ABORTED && waited >= limit);
+  return ran_out ? FetchOutcome::kNoAnswer : FetchOutcome::kUnreachable;
+}
+
+constexpr int kMostRedirects = 10;
+
+// Where a redirect points, for a status that redirects a GET and a Location
+// that can be asked: an address of its own, a path on the same site, or a
+// path beside the current one.
+std::optional<HttpTarget> redirect_target(HINTERNET request, int status, const HttpTarget& from) {
+  if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return std::nullopt;
+  char location[2048] = {};
+  DWORD size = sizeof location - 1;
+  if (!HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location, &size, nullptr) || size == 0) return std::nullopt;
+  const std::string to(location, size);
+  if (to.find("://") != std::string::npos) return split_http_address(to);
+  const std::string origin = std::string(from.secure ? "https://" : "http://") +
+                             (from.host.find(':') != std::string::npos ? "[" + from.host + "]" : from.host) + ":" +
+                             std::to_string(from.port);
+  if (to.compare(0, 2, "//") == 0) return split_http_address((from.secure ? "https:" : "http:") + to);
+  if (to[0] == '/') return split_http_address(origin + to);
+  const std::string path = from.path.substr(0, from.path.rfind('/') + 1);
+  return split_http_address(origin + path + to);
 }
 
 enum class ReadEnd { kEnd, kFailed, kCut };
@@ -88,7 +114,8 @@ ReadEnd read_body(HINTERNET request, std::string& body, size_t limit) {
     body.resize(used + piece);
     DWORD read = 0;
     const bool ok = InternetReadFile(request, body.data() + used, static_cast<DWORD>(piece), &read) != FALSE;
-    body.resize(used + (ok ? read : 0));
+    // A read that fails when a wait runs out still gives what came before it.
+    body.resize(used + std::min<size_t>(read, piece));
     if (!ok) return ReadEnd::kFailed;
     if (read == 0) return ReadEnd::kEnd;
   }
@@ -98,34 +125,52 @@ ReadEnd read_body(HINTERNET request, std::string& body, size_t limit) {
 
 FetchResult http_get(const std::string& address) {
   FetchResult result;  // unreachable until the site answers
-  const std::optional<HttpTarget> target = split_http_address(address);
+  std::optional<HttpTarget> target = split_http_address(address);
   if (!target) return result;
   HINTERNET session = internet_session();
   if (!session) return result;
-  UniqueInternet connection(InternetConnectA(session, target->host.c_str(), target->port, nullptr, nullptr,
-                                             INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return result;
-  limit_waits(connection.get());
-  const char* accept_any[] = {"*/*", nullptr};
-  const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (target->secure ? INTERNET_FLAG_SECURE : 0);
-  UniqueInternet request(
-      HttpOpenRequestA(connection.get(), "GET", target->path.c_str(), "HTTP/1.0", nullptr, accept_any, flags, 0));
-  if (!request) return result;
-  limit_waits(request.get());
-  static const char kAcceptHeader[] = "Accept: */*";
-  if (!HttpSendRequestA(request.get(), kAcceptHeader, static_cast<DWORD>(sizeof kAcceptHeader - 1), nullptr, 0)) {
-    result.outcome = send_failure(GetLastError());
+  for (int redirects = 0;; ++redirects) {
+    UniqueInternet connection(InternetConnectA(session, target->host.c_str(), target->port, nullptr, nullptr,
+                                               INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return result;
+    limit_waits(connection.get());
+    const char* accept_any[] = {"*/*", nullptr};
+    // Redirects are followed here, a few at most: left to itself, Wine follows
+    // a site that redirects to itself for good.
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT |
+                        (target->secure ? INTERNET_FLAG_SECURE : 0);
+    UniqueInternet request(
+        HttpOpenRequestA(connection.get(), "GET", target->path.c_str(), "HTTP/1.0", nullptr, accept_any, flags, 0));
+    if (!request) return result;
+    limit_waits(request.get());
+    static const char kAcceptHeader[] = "Accept: */*";
+    const auto sent = std::chrono::steady_clock::now();
+    if (!HttpSendRequestA(request.get(), kAcceptHeader, static_cast<DWORD>(sizeof kAcceptHeader - 1), nullptr, 0)) {
+      result.outcome = send_failure(GetLastError(), std::chrono::steady_clock::now() - sent);
+      return result;
+    }
+    result.http_status = static_cast<int>(query_number(request.get(), HTTP_QUERY_STATUS_CODE).value_or(0));
+    if (redirects < kMostRedirects) {
+      if (std::optional<HttpTarget> next = redirect_target(request.get(), result.http_status, *target)) {
+        target = std::move(next);
+        continue;
+      }
+    }
+
+    const size_t limit = body_limit();
+    const std::optional<std::uint64_t> announced = announced_length(request.get());
+    // Room for the announced length, when there is one, saves regrowing a large
+    // body; one piece more, so that the read that finds the end does not regrow it.
+    if (announced) result.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*announced, limit)) + kReadPiece);
+    const ReadEnd end = read_body(request.get(), result.body, limit);
+    // A connection closed before any answer: Wine then reports an answer
+    // without a status line and without a body.
+    if (result.http_status == 0 && result.body.empty()) {
+      result.outcome = FetchOutcome::kUnreachable;
+      return result;
+    }
+    const bool short_of_announced = announced && result.body.size() < *announced;
+    result.outcome = (end != ReadEnd::kEnd || short_of_announced) ? FetchOutcome::kIncomplete : FetchOutcome::kWhole;
     return result;
   }
-  result.http_status = static_cast<int>(query_number(request.get(), HTTP_QUERY_STATUS_CODE).value_or(0));
-
-  const size_t limit = body_limit();
-  const std::optional<std::uint64_t> announced = announced_length(request.get());
-  // Room for the announced length, when there is one, saves regrowing a large
-  // body; one piece more, so that the read that finds the end does not regrow it.
-  if (announced) result.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*announced, limit)) + kReadPiece);
-  const ReadEnd end = read_body(request.get(), result.body, limit);
-  const bool short_of_announced = announced && result.body.size() < *announced;
-  result.outcome = (end != ReadEnd::kEnd || short_of_announced) ? FetchOutcome::kIncomplete : FetchOutcome::kWhole;
-  return result;
 }

@@ -104,6 +104,25 @@ SeenRequest parse_head(const std::string& head) {
   return request;
 }
 
+class SocketConnection : public FixtureConnection {
+public:
+  SocketConnection(SOCKET socket, const std::atomic<bool>& stopping) : socket_(socket), stopping_(stopping) {}
+  bool send(const std::string& bytes) override {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+      const int n = winsock().send(socket_, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  bool stopping() const override { return stopping_.load(); }
+
+private:
+  SOCKET socket_;
+  const std::atomic<bool>& stopping_;
+};
+
 }  // namespace
 
 std::vector<std::string> SeenRequest::header_values(const std::string& name) const {
@@ -115,7 +134,12 @@ std::vector<std::string> SeenRequest::header_values(const std::string& name) con
 }
 
 FixtureHttpServer::FixtureHttpServer(Responder responder)
-    : responder_(std::move(responder)), listener_(INVALID_SOCKET) {
+    : FixtureHttpServer(Handler([responder = std::move(responder)](const std::string& target,
+                                                                   FixtureConnection& connection) {
+        connection.send(responder(target));
+      })) {}
+
+FixtureHttpServer::FixtureHttpServer(Handler handler) : handler_(std::move(handler)), listener_(INVALID_SOCKET) {
   int port = 0;
   SOCKET s = bind_loopback(0, &port);
   if (s == INVALID_SOCKET) return;
@@ -186,6 +210,8 @@ void FixtureHttpServer::serve(std::uintptr_t connection_value) {
   const SOCKET connection = static_cast<SOCKET>(connection_value);
   const DWORD timeout_ms = 10000;
   ws.setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout_ms), sizeof timeout_ms);
+  // A client that stops reading does not hold a streaming handler for good.
+  ws.setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout_ms), sizeof timeout_ms);
   std::string received;
   char buffer[4096];
   while (received.find("\r\n\r\n") == std::string::npos && received.size() < 1 << 20) {
@@ -204,13 +230,8 @@ void FixtureHttpServer::serve(std::uintptr_t connection_value) {
       requests_.push_back(std::move(request));
     }
     if (delay_ms_ > 0) Sleep(static_cast<DWORD>(delay_ms_.load()));
-    const std::string answer = responder_(target);
-    size_t sent = 0;
-    while (sent < answer.size()) {
-      const int n = ws.send(connection, answer.data() + sent, static_cast<int>(answer.size() - sent), 0);
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
-    }
+    SocketConnection answer(connection, stopping_);
+    handler_(target, answer);
   }
   ws.shutdown(connection, SD_SEND);
   // Let the client read to the end before the socket goes.

@@ -23,12 +23,27 @@ struct SeenRequest {
   std::vector<std::string> header_values(const std::string& name) const;
 };
 
+// One client connection, as a misbehaving site's handler sees it.
+class FixtureConnection {
+public:
+  virtual ~FixtureConnection() = default;
+  // Sends the bytes; false once the client has gone.
+  virtual bool send(const std::string& bytes) = 0;
+  // True once the server is being torn down: a handler that stalls or
+  // streams must return then.
+  virtual bool stopping() const = 0;
+};
+
 class FixtureHttpServer {
 public:
   // Gives the whole raw response (status line, headers and body) for a path.
   using Responder = std::function<std::string(const std::string& target)>;
+  // Answers a path however it likes (or not at all); the connection is closed
+  // when it returns.
+  using Handler = std::function<void(const std::string& target, FixtureConnection& connection)>;
 
   explicit FixtureHttpServer(Responder responder);
+  explicit FixtureHttpServer(Handler handler);
   ~FixtureHttpServer();
   FixtureHttpServer(const FixtureHttpServer&) = delete;
   FixtureHttpServer& operator=(const FixtureHttpServer&) = delete;
@@ -57,7 +72,7 @@ private:
   void accept_loop();
   void serve(std::uintptr_t connection);
 
-  Responder responder_;
+  Handler handler_;
   std::uintptr_t listener_;
   int port_ = 0;
   std::atomic<int> delay_ms_{0};

@@ -65,10 +65,3 @@ inline std::wstring wide_list_cell(int row, int column) {
 inline int list_rows() {
   return static_cast<int>(SendMessageW(control_handle(Control::ResultList), LVM_GETITEMCOUNT, 0, 0));
 }
-
-// Whether this runs under Wine, whose HttpOpenRequest writes a space in the
-// path as %20 where Windows sends it as it is.
-inline bool running_under_wine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}

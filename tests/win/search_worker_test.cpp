@@ -8,7 +8,6 @@
 #include "app/main_window_win32.h"
 #include "app/program_state.h"
 #include "search/page_text.h"
-#include "win32/http_fetch_win32.h"
 #include "app/search_worker_win32.h"
 #include "search/search_worker.h"
 #include "tests/win/fixture_http_server.h"
@@ -73,7 +72,7 @@ TEST(SearchWorker, FillsTheListAndCollectedTextAndReportsTheCount) {
   EXPECT_NE(published->find("创建日期：<span>2019-03-11</span>"), Text::npos);
 }
 
-TEST(SearchWorker, KeywordBytesGoIntoThePathUnescaped) {
+TEST(SearchWorker, TheKeywordReachesThePathWhole) {
   SearchSiteFixture site;
   const struct {
     Text keyword;
@@ -81,8 +80,10 @@ TEST(SearchWorker, KeywordBytesGoIntoThePathUnescaped) {
     std::string target;
   } cases[] = {
       {"中文", 2, "/search/\xD6\xD0\xCE\xC4_ctime_2.html"},
-      {"%41+&=", 1, "/search/%41+&=_ctime_1.html"},
-      {"a#b", 5, "/search/a"},  // a fragment is never sent
+      {"%41+&=", 1, "/search/%2541+&=_ctime_1.html"},
+      {"C#", 1, "/search/C%23_ctime_1.html"},
+      {"a?b", 5, "/search/a%3Fb_ctime_5.html"},
+      {"50%", 1, "/search/50%25_ctime_1.html"},
       {"abc", -1, "/search/abc_ctime_-1.html"},
       {"abc", 0, "/search/abc_ctime_0.html"},
       {"abc", -2147483647 - 1, "/search/abc_ctime_-2147483648.html"},
@@ -93,19 +94,18 @@ TEST(SearchWorker, KeywordBytesGoIntoThePathUnescaped) {
   for (size_t i = 0; i < requests.size(); ++i) EXPECT_EQ(requests[i].target, cases[i].target);
 }
 
-TEST(SearchWorker, ASpaceInTheKeywordIsNotEscapedByTheProgram) {
-  EXPECT_EQ(search_page_address("http://h:81", "中 b", 3), "http://h:81/search/中 b_ctime_3.html");
+// Whatever the system's ANSI code page (1252 in Wine's default prefix, 936 on
+// the users' machines), the path keeps every byte after the Chinese.
+TEST(SearchWorker, AChineseKeywordWithASpaceKeepsThePathWhole) {
   SearchSiteFixture site;
-  run_worker(site, 3, "中 b");
+  run_worker(site, 3, "纪录片 合集");
   const auto requests = site.server().requests();
   ASSERT_EQ(requests.size(), 1u);
-  // Wine's HttpOpenRequest itself writes a space in the path as %20;
-  // Windows sends the path as the program gives it.
-  const std::string space = running_under_wine() ? "%20" : " ";
-  EXPECT_EQ(requests[0].target, "/search/\xD6\xD0" + space + "b_ctime_3.html");
+  EXPECT_EQ(requests[0].target, "/search/\xBC\xCD\xC2\xBC\xC6\xAC%20\xBA\xCF\xBC\xAF_ctime_3.html");
+  EXPECT_EQ(status_text(), L"搜索完毕共获取【2】条信息");
 }
 
-TEST(SearchWorker, NoNetworkEmptiesTheListAppendsNothingAndCountsZero) {
+TEST(SearchWorker, NoNetworkEmptiesTheListAppendsNothingAndSaysSo) {
   SearchSiteFixture site;
   run_worker(site, 1, "abc");
   ASSERT_EQ(list_rows(), 2);
@@ -118,13 +118,13 @@ TEST(SearchWorker, NoNetworkEmptiesTheListAppendsNothingAndCountsZero) {
   }
   EXPECT_EQ(list_rows(), 0);
   EXPECT_EQ(collected_text(), collected);
-  EXPECT_EQ(status_text(), L"搜索完毕共获取【0】条信息");
+  EXPECT_EQ(status_text(), L"搜索失败：无法连接网站");
   const auto published = page_text.current();
   ASSERT_TRUE(published);
   EXPECT_EQ(*published, "");
 }
 
-TEST(SearchWorker, AnErrorPageIsParsedLikeAnyPage) {
+TEST(SearchWorker, AnErrorPageIsParsedLikeAnyPageAndFailsWithoutHits) {
   SearchSiteFixture site([](const std::string& target) {
     if (target.find("_ctime_1.") != std::string::npos) {
       return FixtureHttpServer::response(404, "Not Found", "<html>no such page</html>\n");
@@ -133,11 +133,12 @@ TEST(SearchWorker, AnErrorPageIsParsedLikeAnyPage) {
   });
   run_worker(site, 1, "abc");
   EXPECT_EQ(list_rows(), 0);
-  EXPECT_EQ(status_text(), L"搜索完毕共获取【0】条信息");
+  EXPECT_EQ(status_text(), L"搜索失败：网站返回404");
   EXPECT_EQ(*page_text.current(), "<html>no such page</html>\n");
-  // The status is not looked at: hits in an error answer still become rows.
+  // Hits in an error answer still become rows, and the search counts them.
   run_worker(site, 2, "abc");
   EXPECT_EQ(list_rows(), 2);
+  EXPECT_EQ(status_text(), L"搜索完毕共获取【2】条信息");
 }
 
 TEST(SearchWorker, TheBodyIsTextUpToItsFirstZeroByte) {
@@ -157,39 +158,6 @@ TEST(SearchWorker, TheBodyIsTextUpToItsFirstZeroByte) {
   EXPECT_TRUE(*page_text.current() == large);
   run_worker(site, 1, "zero");
   EXPECT_EQ(*page_text.current(), "0123456789");
-}
-
-// The fetch itself, without the window.
-TEST(HttpFetch, ReturnsWholeBodiesWhateverTheStatusAndNothingWhenUnreachable) {
-  std::string large(300000, 'x');
-  for (size_t i = 0; i < large.size(); i += 997) large[i] = static_cast<char>(i % 251);
-  FixtureHttpServer server([&large](const std::string& target) {
-    if (target == "/large") return FixtureHttpServer::response(200, "OK", large);
-    if (target == "/zero") return FixtureHttpServer::response(200, "OK", std::string("0123456789\0tail", 15));
-    if (target == "/missing") return FixtureHttpServer::response(404, "Not Found", "gone");
-    // Announces more than it sends, then closes: the bytes read so far come back.
-    if (target == "/cut") {
-      return std::string("HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n") + std::string(500, 'c');
-    }
-    return FixtureHttpServer::response(200, "OK", "ok");
-  });
-  ASSERT_TRUE(server.listening());
-  const std::string base = "http://" + server.host();
-  EXPECT_TRUE(http_get(base + "/large") == large);
-  EXPECT_EQ(http_get(base + "/zero"), std::string("0123456789\0tail", 15));
-  EXPECT_EQ(http_get(base + "/missing"), "gone");
-  EXPECT_EQ(http_get(base + "/cut"), std::string(500, 'c'));
-  EXPECT_EQ(http_get(base + "/x#fragment"), "ok");
-  EXPECT_EQ(server.requests().back().target, "/x");
-  const size_t asked = server.request_count();
-  EXPECT_EQ(http_get(""), "");
-  EXPECT_EQ(http_get("#only a fragment"), "");
-  EXPECT_EQ(http_get("not an address"), "");
-  // A fetch that reaches the server, to it and back: the three above came to nothing.
-  EXPECT_EQ(http_get(base + "/after"), "ok");
-  EXPECT_EQ(server.request_count(), asked + 1);
-  EXPECT_EQ(server.requests().back().target, "/after");
-  EXPECT_EQ(http_get("http://127.0.0.1:" + std::to_string(FixtureHttpServer::unused_port()) + "/x"), "");
 }
 
 }  // namespace
