@@ -260,39 +260,48 @@ TEST(ActionsExport, AnsweringYesOpensTheFileWithTheShell) {
   EXPECT_EQ(shell.targets()[0], path);
 }
 
-TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysNothing) {
+// A file another program holds open against writing, a read-only file or a
+// folder in its place: the old file stays, and a message says why.
+TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysWhy) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
   add_hits({kHash});
   ExportFileGuard file;
   const std::wstring& path = file.path();
+  enum Kind { kHeldWithoutSharing, kReadOnly, kFolder };
   const struct {
-    const char* what;
-    bool directory;
-  } cases[] = {{"held open without sharing", false}, {"read-only", false}, {"a folder in its place", true}};
+    Kind kind;
+    const wchar_t* message;
+  } cases[] = {
+      {kHeldWithoutSharing, L"写出失败：文件被其他程序占用"},
+      {kReadOnly, L"写出失败：没有写入权限"},
+      {kFolder, L"写出失败：没有写入权限"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.message);
     UniqueHandle held;
-    if (c.directory) {
+    if (c.kind == kFolder) {
       ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
     } else {
       ASSERT_TRUE(file.write("the old export"));
     }
-    if (std::string(c.what) == "held open without sharing") {
+    if (c.kind == kHeldWithoutSharing) {
       HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       ASSERT_NE(h, INVALID_HANDLE_VALUE);
       held.reset(h);
-    } else if (std::string(c.what) == "read-only") {
+    } else if (c.kind == kReadOnly) {
       ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     }
     ShellRecorder shell;
-    MessageBoxAnswerer answerer({IDNO});
+    MessageBoxAnswerer answerer({IDOK});
     send_menu_command(kMenuExportAll);
-    EXPECT_EQ(answerer.answered(), 0u);
+    ASSERT_EQ(answerer.answered(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, c.message);
+    EXPECT_EQ(answerer.seen()[0].title, L"提示");
     EXPECT_TRUE(shell.targets().empty());
     EXPECT_TRUE(file.leftovers().empty());
     held.reset();
-    if (c.directory) {
+    if (c.kind == kFolder) {
       EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
       EXPECT_TRUE(RemoveDirectoryW(path.c_str()));
     } else {
@@ -301,6 +310,30 @@ TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysNothing) {
       DeleteFileW(path.c_str());
     }
   }
+}
+
+// Editors and viewers keep a file open while sharing it for writing and
+// deleting: that does not stand in the export's way.
+TEST(ActionsExport, AFileHeldOpenWithSharingIsStillWritten) {
+  MainWindowFixture fixture;
+  ASSERT_TRUE(fixture.window());
+  result_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
+  ExportFileGuard file;
+  ASSERT_TRUE(file.write("the old export, longer than the new one by far ................................"
+                         "...................................................................."));
+  UniqueHandle held(CreateFileW(file.path().c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+  MessageBoxAnswerer answerer({IDNO});
+  send_menu_command(kMenuExportAll);
+  ASSERT_EQ(answerer.answered(), 1u);
+  EXPECT_EQ(answerer.seen()[0].text, L"写出成功！是否立即查看？");
+  held.reset();
+  EXPECT_EQ(file.contents(), std::optional<std::string>("片名 第一批 aaaa创建日期:2024-01-02  文件大小:1.5 GB\r\n"
+                                                        "磁力链接 magnet:?xt=urn:btih:aaaa&xl\r\n"
+                                                        "迅雷链接 magnet:?xt=urn:btih:aaaa&xl\r\n"));
+  EXPECT_TRUE(file.leftovers().empty());
 }
 
 // The popup menu window of this process, or null.
