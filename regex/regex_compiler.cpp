@@ -383,11 +383,26 @@ private:
       }
       return escaped_char();
     };
+    // A dash with more of the class after it; one just before ']' is a character.
+    auto dash_inside = [&]() { return i_ + 1 < p_.size() && peek() == u'-' && p_[i_ + 1] != u']'; };
     while (!at_end() && peek() != u']') {
       const int first = item();
       if (first == -2) return fail();
-      if (first == -1) continue;
-      if (i_ + 1 < p_.size() && peek() == u'-' && p_[i_ + 1] != u']') {
+      if (first == -1) {
+        // A class escape cannot start a range either: a dash after it is
+        // itself a character, and the atom after that dash stands alone, as
+        // in "[\d-a-c]" (digits, '-', 'a', 'c'), just as "[a-\d]" is 'a', '-'
+        // and digits.
+        if (dash_inside()) {
+          ++i_;
+          cls.ranges.emplace_back(u'-', u'-');
+          const int atom = item();
+          if (atom == -2) return fail();
+          if (atom != -1) cls.ranges.emplace_back(static_cast<char16_t>(atom), static_cast<char16_t>(atom));
+        }
+        continue;
+      }
+      if (dash_inside()) {
         ++i_;
         const int last = item();
         if (last == -2) return fail();

@@ -79,6 +79,11 @@ TEST(RegexSyntax, Table) {
       {"[a\\-z]", "-bz", "g", "- z"},
       {"[]a]", "]a", "g", ""},  // [] matches nothing
       {"\\d+\\D\\w+\\W\\s\\S", "12x_ab! q", "g", "12x_ab! q"},
+      // a dash after a class escape is itself a character; the atom after it stands alone
+      {"[\\d-a-c]", "b", "g", ""},
+      {"[\\w-.-z]", "/", "g", ""},
+      {"[\\d--,]", "-", "g", "-"},
+      {"[^\\D-A-Z- ]", "", "", "<invalid>"},
       // anchors and boundaries
       {"^a", "a\na", "g", "a"},
       {"^a", "a\na", "gm", "a a"},
