@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the Wine runs need on a fresh Debian machine.
 set -euo pipefail
 packages=(cmake g++ googletest libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
-          fonts-wqy-microhei imagemagick x11-utils python3)
+          fonts-wqy-microhei imagemagick x11-utils python3 locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,4 +12,13 @@ if ((${#missing[@]})); then
   SUDO=; [ "$(id -u)" = 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+# The users' own locale: the tests run a second time under LANG=zh_CN.UTF-8,
+# where Wine's ANSI code page is 936.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  echo "generating the zh_CN.UTF-8 locale"
+  SUDO=; [ "$(id -u)" = 0 ] || SUDO=sudo
+  $SUDO sed -i 's/^# *\(zh_CN\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -193,6 +194,54 @@ TEST_F(ProgramOnTestSite, CloseAnsweredNoKeepsTheWindowAndGivesTheFocusBack) {
       << "the focus did not come back to the page box after No; it is on a window of class "
       << testing::PrintToString(class_of(focus_of_thread(main)));
 
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
+}
+
+// "C#", a space and Chinese: the site is asked for the whole keyword, escaped
+// where the path would be cut, whatever the system's code page.
+TEST_F(ProgramOnTestSite, AKeywordWithAHashAndASpaceReachesTheSiteWhole) {
+  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C# 纪录片"));
+  PostMessageW(ui.search, BM_CLICK, 0, 0);
+  ASSERT_TRUE(wait_until([&] { return site.request_count() == 1 && text_of(ui.status) == kDone; }, kStepLimitMs))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  EXPECT_EQ(site.requests()[0].target, "/search/C%23%20\xBC\xCD\xC2\xBC\xC6\xAC_ctime_1.html");
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, main));
+}
+
+// A site that takes the connection and never answers: with timeout=2 in
+// quenlit.ini the search gives up after some 2 s and says so, and the window
+// answers all the while.
+TEST(ProgramOnAStalledSite, GivesUpAfterTheTimeLimitAndSaysSo) {
+  FixtureHttpServer site{FixtureHttpServer::Handler([](const std::string&, FixtureConnection& connection) {
+    for (int i = 0; i < 3000 && !connection.stopping(); ++i) Sleep(10);
+  })};
+  ASSERT_TRUE(site.listening());
+  ProgramUnderTest program("[site]\r\naddress=" + site.host() + "\r\ntimeout=2\r\n");
+  ASSERT_EQ(program.problem(), L"");
+  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
+  ASSERT_NE(main, nullptr) << "the main window did not show";
+  MainWindow ui(main);
+  ASSERT_TRUE(ui.complete()) << "a control is missing";
+
+  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
+  const DWORD clicked = GetTickCount();
+  PostMessageW(ui.search, BM_CLICK, 0, 0);
+  DWORD longest_answer = 0;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const DWORD asked = GetTickCount();
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+        longest_answer = std::max<DWORD>(longest_answer, GetTickCount() - asked);
+        return text_of(ui.status) == L"搜索失败：网站没有响应";
+      },
+      kStepLimitMs))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  const DWORD took = GetTickCount() - clicked;
+  EXPECT_GE(took, 1500u);
+  EXPECT_LE(took, 8000u);
+  EXPECT_LT(longest_answer, 1000u) << "the window froze while the site stalled";
+  EXPECT_EQ(site.request_count(), 1u);
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 
