@@ -1,6 +1,11 @@
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +15,7 @@
 #include "app/program_state.h"
 #include "tests/win/search_test_support.h"
 #include "tests/win/window_test_support.h"
+#include "win32/handles_win32.h"
 
 namespace {
 
@@ -251,6 +257,60 @@ TEST(SearchCommands, QuickNextPageClicksRunWorkersTogetherForSuccessivePages) {
     total += records[i].size() + records[i + 1].size();
   }
   EXPECT_EQ(gained.size(), total);
+}
+
+int threads_of_this_process() {
+  int count = 0;
+  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE || !Thread32First(snapshot.get(), &entry)) return -1;
+  do {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  } while (Thread32Next(snapshot.get(), &entry));
+  return count;
+}
+
+// A user who keeps clicking 下一页: each page is asked once, the window
+// answers all the while, and every worker ends and takes its thread with it.
+TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehind) {
+  SearchSiteFixture site;
+  site.server().set_answer_delay(50);
+  prepare(L"abc", L"1");
+  const int threads_before = threads_of_this_process();
+  ASSERT_GT(threads_before, 0);
+
+  std::atomic<bool> done{false};
+  std::atomic<DWORD> longest_answer{0};
+  HWND window = main_window();
+  std::thread prober([&] {
+    while (!done) {
+      const DWORD asked = GetTickCount();
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+      longest_answer = std::max<DWORD>(longest_answer, GetTickCount() - asked);
+      Sleep(5);
+    }
+  });
+  for (int i = 0; i < 60; ++i) {
+    click(Control::NextPage);
+    pump_messages(1);
+  }
+  const bool finished = site.wait_for_workers(60, 60000);
+  done = true;
+  prober.join();
+  ASSERT_TRUE(finished) << "the 60 searches did not finish within 60 s";
+
+  std::vector<int> pages = pages_asked(site.server());
+  std::sort(pages.begin(), pages.end());
+  std::vector<int> expected;
+  for (int page = 2; page <= 61; ++page) expected.push_back(page);
+  EXPECT_EQ(pages, expected);
+  EXPECT_EQ(wide_control_text(Control::PageBox), L"61");
+  EXPECT_LT(longest_answer.load(), 500u) << "the window stopped answering";
+  // Worker threads end a moment after they count themselves finished.
+  EXPECT_TRUE(pump_until([&] { return threads_of_this_process() <= threads_before; }, 5000))
+      << threads_of_this_process() << " threads now, " << threads_before << " before";
 }
 
 }  // namespace
