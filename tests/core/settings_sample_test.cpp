@@ -61,7 +61,9 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
     edited[i].erase(0, 1);
     const SiteSettings settings = parse_site_settings(joined(edited));
     EXPECT_EQ(settings.problem, "") << lines[i];
-    if (lines[i].rfind(";address=", 0) == 0) EXPECT_NE(settings.origin, "") << lines[i];
+    if (lines[i].rfind(";address=", 0) == 0) {
+      EXPECT_NE(settings.origin, "") << lines[i];
+    }
   }
   EXPECT_EQ(keys, (std::set<std::string>{"address", "timeout"}));
 }
