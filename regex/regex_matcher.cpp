@@ -116,11 +116,28 @@ public:
   bool complete() const { return stop_ == Stop::None && !skipped_line_; }
 
 private:
-  // The attempts from `pos` to the line's end may spend this much.
+  // The attempts from `pos` to the line's end may spend this much, and more
+  // for every further line they reach (see reach).
   void set_line_share(std::int32_t pos) {
     const std::int64_t allowance =
         CompiledRegex::kLineSteps + CompiledRegex::kLineStepsPerUnit * (std::int64_t{line_end_} - pos + 1);
     line_floor_ = std::max<std::int64_t>(0, steps_left_ - allowance);
+    reached_end_ = line_end_;
+  }
+
+  // An attempt that reads `at` has reached the line it lies on: a field
+  // that starts with a line feed (or spans several lines) reads a line that
+  // may be far longer than the one it started on, so each line reached adds
+  // its own share per unit to what the attempts may spend. Finding the
+  // line's end is charged too, so reaching lines never costs more than the
+  // steps it grants. False once a budget is spent.
+  bool reach(std::int32_t at) {
+    if (at <= reached_end_) return true;
+    const std::int32_t from = reached_end_;
+    reached_end_ = line_end(at);
+    const std::int64_t units = std::int64_t{reached_end_} - from;
+    line_floor_ = std::max<std::int64_t>(0, line_floor_ - CompiledRegex::kLineStepsPerUnit * units);
+    return charge(std::int64_t{reached_end_} - at);
   }
 
   char16_t canon(char16_t c) const { return p_.ignore_case ? fold_case(c) : c; }
@@ -246,6 +263,7 @@ private:
     } else {
       while (e < n_ && atom_matches(run, text_[e])) ++e;
     }
+    reach(e);
     charge(e - pos);
     memo.from = pos;
     memo.end = e;
@@ -340,7 +358,7 @@ private:
   bool run(std::int32_t pos) {
     std::int32_t pc = 0;
     for (;;) {
-      if (!charge(1)) return false;
+      if (!reach(pos) || !charge(1)) return false;
       const Inst& in = p_.code[pc];
       bool ok = true;
       switch (in.op) {
@@ -408,7 +426,7 @@ private:
             if (pos + std::int64_t{len} <= n_) {
               while (k < len && canon(text_[s + k]) == canon(text_[pos + k])) ++k;
             }
-            ok = charge(k) && k == len && pos + std::int64_t{len} <= n_;
+            ok = reach(pos + k) && charge(k) && k == len && pos + std::int64_t{len} <= n_;
             if (ok) pos += len;
           }
           ++pc;
@@ -501,7 +519,7 @@ private:
       const auto least = static_cast<std::int32_t>(least64);
       std::int32_t e = pos;
       while (e < least && atom_matches(run, text_[e])) ++e;
-      if (!charge(e - pos) || e < least) return false;
+      if (!reach(e) || !charge(e - pos) || e < least) return false;
       if (e < limit64 && !push({FrameKind::RunLazy, pc + 1, e, static_cast<std::int32_t>(limit64)})) {
         return false;
       }
@@ -529,6 +547,7 @@ private:
   std::int64_t steps_left_;
   std::int64_t line_floor_ = 0;     // steps_left_ below this: the current line has had its share
   std::int32_t line_end_ = -1;      // where the line of the current attempts ends
+  std::int32_t reached_end_ = -1;   // where the last line they have reached ends
   size_t memory_budget_;
   RegexMatches& out_;
   Stop stop_ = Stop::None;
