@@ -356,7 +356,8 @@ TEST(RegexEngine, FieldPatternsKeepTheirMatchOnALongLine) {
     ASSERT_TRUE(re);
     const std::u16string text = *multibyte_to_utf16(kCodePageGbk, page);
     const auto matches = re->execute(text);
-    ASSERT_EQ(matches.size(), 2u) << i;
+    EXPECT_EQ(matches.size(), 2u) << i;
+    if (matches.size() != 2) continue;
     const auto group = [&](size_t k) {
       const RegexMatch m = matches[k];
       return *utf16_to_multibyte(kCodePageGbk, std::u16string_view(text).substr(m.slots[2], m.slots[3] - m.slots[2]));

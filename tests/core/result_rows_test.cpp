@@ -279,7 +279,8 @@ TEST(ResultRows, EveryHitKeepsItsOwnFields) {
     SCOPED_TRACE(c.name);
     PageRun run;
     run_page(c.page, run);
-    ASSERT_EQ(run.sink.hits.size(), c.rows.size());
+    EXPECT_EQ(run.sink.hits.size(), c.rows.size());
+    if (run.sink.hits.size() != c.rows.size()) continue;
     for (size_t r = 0; r < c.rows.size(); ++r) {
       SCOPED_TRACE("row " + std::to_string(r + 1));
       const ResultHit& got = run.sink.hits[r];
