@@ -289,6 +289,14 @@ TEST(RegexEngine, APathologicalLineCostsThatLineOnly) {
   EXPECT_EQ(matches[0].index(), 31);
   EXPECT_EQ(matches[1].index(), 33);
   EXPECT_FALSE(matches.complete());
+  // The same line reached from the line feed before it: the attempt has the
+  // share of both lines, no more, and the lines after it are still searched.
+  auto reached = CompiledRegex::compile(u"\\n(a*)*b|c", options);
+  const auto after = reached->execute(u("x\n" + std::string(30, 'a') + "\nc c"));
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].index(), 33);
+  EXPECT_EQ(after[1].index(), 35);
+  EXPECT_FALSE(after.complete());
 }
 
 TEST(RegexEngine, WorkOnALineDoesNotGrowWithTheRunsStartingOnIt) {
