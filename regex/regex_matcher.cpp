@@ -205,7 +205,7 @@ private:
 
   // The steps are below the line's floor: the budget or the share is spent,
   // unless lines reached since the last grant add to the share.
-  __attribute__((noinline, cold)) void share_spent() {
+  __attribute__((noinline)) void share_spent() {
     if (steps_left_ >= 0) grant_reached_lines();
     if (steps_left_ < line_floor_) stop_ = steps_left_ < 0 ? Stop::Budget : Stop::Line;
   }
