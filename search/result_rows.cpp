@@ -90,8 +90,8 @@ void add_result_rows(const std::array<RegexObject, 6>& objects, ResultSink& sink
   // torrent's magnet link).
   const RegexObject& titles = objects[kTitleObject];
   const int hits = titles.match_count();
-  std::array<FieldMatches, 6> fields;
-  for (size_t k = 0; k < fields.size(); ++k) fields[k] = FieldMatches(objects[k]);
+  std::array<FieldMatches, 6> fields;  // the title's entry stays unused
+  for (size_t k = kDateObject; k < fields.size(); ++k) fields[k] = FieldMatches(objects[k]);
   int previous_title_end = 0;
   RegexObject::Extent title = titles.match_extent(1);
   for (int i = 1; i <= hits; ++i) {
