@@ -28,33 +28,41 @@ const Text kHighlightClose = "</span>";
 constexpr int kPageEnd = std::numeric_limits<int>::max();
 
 // One field object's matches, taken in page order: each window asked for
-// lies after the one before, so every match is looked at once per page.
+// lies after the one before, so every match's place is read once per page.
 class FieldMatches {
 public:
   FieldMatches() = default;
-  explicit FieldMatches(const RegexObject& object) : object_(&object), count_(object.match_count()) {}
+  explicit FieldMatches(const RegexObject& object) : object_(&object), count_(object.match_count()) { load(); }
 
   // The first match that starts in [from, before), or 0.
   int first_in(int from, int before) {
-    while (next_ <= count_ && start(next_) < from) ++next_;
-    return next_ <= count_ && start(next_) < before ? next_++ : 0;
+    while (next_start_ < from) advance();
+    if (next_start_ >= before) return 0;
+    const int match = next_;
+    advance();
+    return match;
   }
 
   // The last match that starts in [from, before), or 0.
   int last_in(int from, int before) {
     int last = 0;
-    for (; next_ <= count_ && start(next_) < before; ++next_) {
-      if (start(next_) >= from) last = next_;
+    for (; next_start_ < before; advance()) {
+      if (next_start_ >= from) last = next_;
     }
     return last;
   }
 
 private:
-  int start(int match) const { return object_->match_extent(match).first; }
+  void advance() {
+    ++next_;
+    load();
+  }
+  void load() { next_start_ = next_ <= count_ ? object_->match_extent(next_).first : kPageEnd; }
 
   const RegexObject* object_ = nullptr;
   int count_ = 0;
-  int next_ = 1;  // the first match not yet passed over
+  int next_ = 1;              // the first match not yet passed over
+  int next_start_ = kPageEnd;  // where it starts; kPageEnd once there is none
 };
 
 }  // namespace
