@@ -1,7 +1,8 @@
 // Prints time and peak memory of the cases that used to escape the engine's
 // bounds: many capture groups and many matches (memory), loops that clear
 // groups or repeat without end (time), one hostile line in a result page (a
-// lost column), and a 50 MB page from body to rows (memory). Each case runs
+// lost column), a 50 MB page from body to rows (memory), and title and size
+// lines of a million characters (a lost hit). Each case runs
 // in a child process of its own, so its peak memory is its own.
 // Run: build/bench/bounds_bench [case number...]
 #include <array>
@@ -64,10 +65,12 @@ public:
   void add_hit(ResultHit hit) override {
     ++rows;
     if (!hit.cells[kColDate].empty()) ++dated;
+    if (!hit.cells[kColSize].empty()) ++sized;
   }
   void yield() override {}
   int rows = 0;
   int dated = 0;
+  int sized = 0;
 };
 
 // One RegexObject over `subject`: prints matches, time and memory above
@@ -105,8 +108,8 @@ void page_case(const char* name, const std::function<std::string()>& make_body, 
   add_result_rows(objects, sink);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   const double peak = peak_mb() - base;
-  std::printf("%-44s %6d rows (%d dated) %7.0f ms  peak %7.0f MB over start = %.1f x body (%.0f MB)\n", name,
-              sink.rows, sink.dated, ms, peak, peak / body_mb, body_mb);
+  std::printf("%-44s %6d rows (%d dated, %d sized) %7.0f ms  peak %7.0f MB over start = %.1f x body (%.0f MB)\n",
+              name, sink.rows, sink.dated, sink.sized, ms, peak, peak / body_mb, body_mb);
 }
 
 // ~106 KB of openers on one line without their closing tag, then ten hits.
@@ -119,6 +122,15 @@ std::string hostile_line_page() {
                                                              hits.rfind(u8"</div>\n</body>") -
                                                                  hits.find(u8"<div class=\"search-item\">")));
   return page;
+}
+
+// Ten hits, the third with a title and the sixth with a size of 1.1 million
+// characters: each field's attempt starts on the short line before it.
+std::string long_lines_page() {
+  std::vector<PageHit> hits = sample_hits(10);
+  hits[2].title_html += std::string(1'100'000, 'x');
+  hits[5].size = std::string(1'100'000, '9') + " GB";
+  return result_page(hits, sample_page_options());
 }
 
 // A page of about `mb` MB in the site's layout.
@@ -149,6 +161,9 @@ const std::vector<std::pair<const char*, std::function<void()>>>& cases() {
       {"4s the same, page passed shared", [] {
          page_case("4s the same, the page passed shared", [] { return big_page(50); }, true);
        }},
+      {"5 1.1-million-character title and size lines", [] {
+         page_case("5 1.1 Mi-character title and size lines", long_lines_page);
+       }},
   };
   return all;
 }
@@ -161,7 +176,7 @@ int main(int argc, char** argv) {
   if (chosen.empty()) {
     for (size_t i = 0; i < cases().size(); ++i) chosen.push_back(i);
   }
-  std::printf("time: the create (case 3 and 4: decode + six creates + rows); peak: resident memory\n");
+  std::printf("time: the create (cases 3 to 5: decode + six creates + rows); peak: resident memory\n");
   for (size_t index : chosen) {
     if (index >= cases().size()) continue;
     std::fflush(stdout);

@@ -13,9 +13,11 @@
 //   most kMemoryBudget bytes (128 MB), in blocks that never move.
 // - one line cannot spend the budget of the whole text: the attempts that
 //   start on one line (up to a line feed) may take kLineSteps steps plus
-//   kLineStepsPerUnit per code unit of that line (what is left of the line
-//   after a match gets a share afresh); past that, no match starts on that
-//   line and the search goes on at the next one.
+//   kLineStepsPerUnit per code unit of that line and of every further line
+//   they read (what is left of the line after a match gets a share afresh);
+//   past that, no match starts on that line and the search goes on at the
+//   next one. An attempt that starts on a line feed and reads the long line
+//   after it (a field at the start of a line) thus has that line's share.
 // A greedy run (.*, \d{1,9}, [^<]*) remembers where it ended and where what
 // must follow it occurs, so runs starting at many places on one line cost
 // that line's length once, not once per place.
@@ -47,7 +49,7 @@ public:
   // slow virtual machine), so filling the budget stays within the second.
   static constexpr size_t kMemoryBudget = size_t{128} << 20;
   // What the attempts starting on one line may spend: kLineSteps plus
-  // kLineStepsPerUnit per code unit of the line.
+  // kLineStepsPerUnit per code unit of the line and of each line they reach.
   static constexpr std::int64_t kLineSteps = 1'000'000;
   static constexpr std::int64_t kLineStepsPerUnit = 64;
 

@@ -116,12 +116,33 @@ public:
   bool complete() const { return stop_ == Stop::None && !skipped_line_; }
 
 private:
-  // The attempts from `pos` to the line's end may spend this much.
+  // The attempts from `pos` to the line's end may spend this much, and more
+  // for every further line they reach (see grant_reached_lines).
   void set_line_share(std::int32_t pos) {
     const std::int64_t allowance =
         CompiledRegex::kLineSteps + CompiledRegex::kLineStepsPerUnit * (std::int64_t{line_end_} - pos + 1);
     line_floor_ = std::max<std::int64_t>(0, steps_left_ - allowance);
+    granted_end_ = line_end_;
+    furthest_ = pos;
   }
+
+  // A field that starts with a line feed begins its attempt on the line
+  // before the one it reads, and that line may be far longer: the attempts
+  // get a share for every line they have read up to the furthest place they
+  // reached. Worked out only once they have spent what they had, so the
+  // usual attempt pays nothing for it; finding the line's end is charged,
+  // so reaching lines never costs more than the steps it grants.
+  void grant_reached_lines() {
+    if (furthest_ <= granted_end_) return;
+    const std::int32_t from = granted_end_;
+    granted_end_ = line_end(furthest_);
+    const std::int64_t units = std::int64_t{granted_end_} - from;
+    line_floor_ = std::max<std::int64_t>(0, line_floor_ - CompiledRegex::kLineStepsPerUnit * units);
+    steps_left_ -= granted_end_ - furthest_;
+  }
+
+  // An attempt has read the text up to `at`.
+  void reach(std::int32_t at) { furthest_ = std::max(furthest_, at); }
 
   char16_t canon(char16_t c) const { return p_.ignore_case ? fold_case(c) : c; }
 
@@ -178,8 +199,15 @@ private:
   // Charges `steps`; false once the budget (or the line's share) is spent.
   bool charge(std::int64_t steps) {
     steps_left_ -= steps;
-    if (steps_left_ < line_floor_ && stop_ == Stop::None) stop_ = steps_left_ < 0 ? Stop::Budget : Stop::Line;
+    if (steps_left_ < line_floor_ && stop_ == Stop::None) share_spent();
     return stop_ == Stop::None;
+  }
+
+  // The steps are below the line's floor: the budget or the share is spent,
+  // unless lines reached since the last grant add to the share.
+  __attribute__((noinline)) void share_spent() {
+    if (steps_left_ >= 0) grant_reached_lines();
+    if (steps_left_ < line_floor_) stop_ = steps_left_ < 0 ? Stop::Budget : Stop::Line;
   }
 
   bool push(const Frame& frame) {
@@ -239,13 +267,17 @@ private:
   // an earlier run from a place before this one already went past it.
   std::int32_t run_end(const RunOperands& run, std::int32_t pos) {
     RunMemo& memo = memos_[run.memo];
-    if (memo.from >= 0 && pos >= memo.from && pos <= memo.end) return memo.end;
+    if (memo.from >= 0 && pos >= memo.from && pos <= memo.end) {
+      reach(memo.end);
+      return memo.end;
+    }
     std::int32_t e = pos;
     if (static_cast<Op>(run.atom) == Op::Any) {
       e = line_end(pos);
     } else {
       while (e < n_ && atom_matches(run, text_[e])) ++e;
     }
+    reach(e);  // before the charge: the run's lines count towards the share it spends
     charge(e - pos);
     memo.from = pos;
     memo.end = e;
@@ -326,7 +358,7 @@ private:
             break;
           }
           pc = f.a;
-          pos = ++f.b;
+          reach(pos = ++f.b);
           if (f.b >= f.c) stack_.pop_back();
           return true;
         }
@@ -346,7 +378,7 @@ private:
       switch (in.op) {
         case Op::Char:
           ok = pos < n_ && canon(text_[pos]) == in.ch().unit;
-          if (ok) ++pos, ++pc;
+          if (ok) reach(++pos), ++pc;
           break;
         case Op::Literal: {
           const std::u16string& literal = p_.literals[in.literal().index];
@@ -362,11 +394,11 @@ private:
         }
         case Op::Any:
           ok = pos < n_ && text_[pos] != u'\n';
-          if (ok) ++pos, ++pc;
+          if (ok) reach(++pos), ++pc;
           break;
         case Op::Class:
           ok = pos < n_ && class_has(in.cls().index, text_[pos]);
-          if (ok) ++pos, ++pc;
+          if (ok) reach(++pos), ++pc;
           break;
         case Op::Run:
           ok = run_atom(in.run(), pc, pos);
@@ -409,7 +441,7 @@ private:
               while (k < len && canon(text_[s + k]) == canon(text_[pos + k])) ++k;
             }
             ok = charge(k) && k == len && pos + std::int64_t{len} <= n_;
-            if (ok) pos += len;
+            if (ok) reach(pos += len);
           }
           ++pc;
           break;
@@ -501,6 +533,7 @@ private:
       const auto least = static_cast<std::int32_t>(least64);
       std::int32_t e = pos;
       while (e < least && atom_matches(run, text_[e])) ++e;
+      reach(e);
       if (!charge(e - pos) || e < least) return false;
       if (e < limit64 && !push({FrameKind::RunLazy, pc + 1, e, static_cast<std::int32_t>(limit64)})) {
         return false;
@@ -529,6 +562,8 @@ private:
   std::int64_t steps_left_;
   std::int64_t line_floor_ = 0;     // steps_left_ below this: the current line has had its share
   std::int32_t line_end_ = -1;      // where the line of the current attempts ends
+  std::int32_t granted_end_ = -1;   // where the last line their share covers ends
+  std::int32_t furthest_ = -1;      // the furthest place they have reached
   size_t memory_budget_;
   RegexMatches& out_;
   Stop stop_ = Stop::None;

@@ -154,6 +154,12 @@ Text RegexObject::submatch_text(int match_index, int group_index, int* position)
   return value;
 }
 
+RegexObject::Extent RegexObject::match_extent(int match_index) const {
+  if (match_index < 1 || match_index > match_count()) return {-1, -1};
+  const RegexMatch match = shared_->matches[match_index - 1];
+  return {match.slots[0], match.slots[1]};
+}
+
 int RegexObject::submatch_count() const { return match_count() > 0 ? shared_->compiled->group_count() : 0; }
 
 bool RegexObject::ignores_case() const { return shared_ && shared_->ignore_case; }

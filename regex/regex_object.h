@@ -43,6 +43,18 @@ public:
   Text submatch_text(int match_index, int group_index, int* position = nullptr) const;
   int submatch_count() const;
 
+  // Where match number `match_index` lies in the searched text, counted in
+  // characters as the engine counts them (UTF-16 code units, not bytes):
+  // `first` characters come before the match, `end` before what follows it.
+  // Exact, unlike the byte position above, which is searched for by the
+  // match's text; the matches of objects created over one text compare by
+  // it. {-1, -1} when there is no such match.
+  struct Extent {
+    int first;
+    int end;
+  };
+  Extent match_extent(int match_index) const;
+
 private:
   struct State;
   bool create_over(const Text& pattern, std::shared_ptr<const RegexSubject> subject, std::optional<bool> case_sensitive,

@@ -1,5 +1,7 @@
 #include "search/result_rows.h"
 
+#include <limits>
+
 #include "search/batch_replace.h"
 #include "search/magnet_link.h"
 
@@ -22,6 +24,47 @@ enum FieldObject { kTitleObject, kDateObject, kSizeObject, kPopularityObject, kH
 const Text kHighlightOpen = "<span class=\"highlight\">";
 const Text kHighlightClose = "</span>";
 
+// Past every match: where the last hit's stretch of the page ends.
+constexpr int kPageEnd = std::numeric_limits<int>::max();
+
+// One field object's matches, taken in page order: each window asked for
+// lies after the one before, so every match's place is read once per page.
+class FieldMatches {
+public:
+  FieldMatches() = default;
+  explicit FieldMatches(const RegexObject& object) : object_(&object), count_(object.match_count()) { load(); }
+
+  // The first match that starts in [from, before), or 0.
+  int first_in(int from, int before) {
+    while (next_start_ < from) advance();
+    if (next_start_ >= before) return 0;
+    const int match = next_;
+    advance();
+    return match;
+  }
+
+  // The last match that starts in [from, before), or 0.
+  int last_in(int from, int before) {
+    int last = 0;
+    for (; next_start_ < before; advance()) {
+      if (next_start_ >= from) last = next_;
+    }
+    return last;
+  }
+
+private:
+  void advance() {
+    ++next_;
+    load();
+  }
+  void load() { next_start_ = next_ <= count_ ? object_->match_extent(next_).first : kPageEnd; }
+
+  const RegexObject* object_ = nullptr;
+  int count_ = 0;
+  int next_ = 1;              // the first match not yet passed over
+  int next_start_ = kPageEnd;  // where it starts; kPageEnd once there is none
+};
+
 }  // namespace
 
 Text make_hit_record(const Text& title, const Text& date, const Text& size, const Text& hash) {
@@ -32,8 +75,9 @@ Text make_hit_record(const Text& title, const Text& date, const Text& size, cons
          "迅雷链接 " + link + "\r\n";
 }
 
-ResultHit read_hit(const std::array<RegexObject, 6>& objects, int index) {
-  const auto field = [&](FieldObject object) { return objects[object].submatch_text(index, 1); };
+ResultHit read_hit(const std::array<RegexObject, 6>& objects, const HitMatches& matches) {
+  // Match number 0 reads as the empty text.
+  const auto field = [&](FieldObject object) { return objects[object].submatch_text(matches[object], 1); };
   ResultHit hit;
   // The site wraps the searched words in highlight markup; the words stay.
   hit.cells[kColTitle] = batch_replace(field(kTitleObject), std::nullopt, std::nullopt, std::nullopt, kHighlightOpen,
@@ -48,11 +92,28 @@ ResultHit read_hit(const std::array<RegexObject, 6>& objects, int index) {
 }
 
 void add_result_rows(const std::array<RegexObject, 6>& objects, ResultSink& sink) {
-  // Fields are paired with titles by number only; the other objects' counts
-  // are not consulted, a missing match reads as the empty text.
-  const int hits = objects[kTitleObject].match_count();
+  // Fields are found by where they stand between the titles, not by their
+  // number: a hit that lacks a field, or a hit whose title is not found,
+  // must not hand its neighbours another hit's values (a title with another
+  // torrent's magnet link).
+  const RegexObject& titles = objects[kTitleObject];
+  const int hits = titles.match_count();
+  std::array<FieldMatches, 6> fields;  // the title's entry stays unused
+  for (size_t k = kDateObject; k < fields.size(); ++k) fields[k] = FieldMatches(objects[k]);
+  int previous_title_end = 0;
+  RegexObject::Extent title = titles.match_extent(1);
   for (int i = 1; i <= hits; ++i) {
-    sink.add_hit(read_hit(objects, i));
+    const RegexObject::Extent next_title =
+        i < hits ? titles.match_extent(i + 1) : RegexObject::Extent{kPageEnd, kPageEnd};
+    HitMatches matches{};
+    matches[kTitleObject] = i;
+    matches[kHashObject] = fields[kHashObject].last_in(previous_title_end, title.first);
+    for (FieldObject object : {kDateObject, kSizeObject, kPopularityObject, kLinkObject}) {
+      matches[object] = fields[object].first_in(title.end, next_title.first);
+    }
+    sink.add_hit(read_hit(objects, matches));
     sink.yield();
+    previous_title_end = title.end;
+    title = next_title;
   }
 }

@@ -36,8 +36,20 @@ public:
 // The record of one hit as appended to the collected text (three CRLF lines).
 Text make_hit_record(const Text& title, const Text& date, const Text& size, const Text& hash);
 
-// Hit number `index` (1-based) read from the six objects, title cleaned.
-ResultHit read_hit(const std::array<RegexObject, 6>& objects, int index);
+// Which match of each of the six objects belongs to one hit: a match number
+// (1-based) per object, in the order of field_patterns; 0 where the hit has
+// no such field.
+using HitMatches = std::array<int, 6>;
 
-// One hit per match of the title pattern, in page order.
+// The hit made of those matches (group 1 of each), title cleaned; a field
+// without a match is the empty text.
+ResultHit read_hit(const std::array<RegexObject, 6>& objects, const HitMatches& matches);
+
+// One hit per match of the title pattern, in page order, each with its own
+// fields: the info-hash is the last hash match between the previous title
+// and this one (the site writes it in the hit's link, above the title), the
+// date, size, popularity and link the first match of each between this title
+// and the next (or the page's end). A field not found there is empty; field
+// matches outside every hit are never read. The six objects must have been
+// created over one text.
 void add_result_rows(const std::array<RegexObject, 6>& objects, ResultSink& sink);

@@ -294,6 +294,14 @@ TEST(RegexEngine, APathologicalLineCostsThatLineOnly) {
   EXPECT_EQ(matches[0].index(), 31);
   EXPECT_EQ(matches[1].index(), 33);
   EXPECT_FALSE(matches.complete());
+  // The same line reached from the line feed before it: the attempt has the
+  // share of both lines, no more, and the lines after it are still searched.
+  auto reached = CompiledRegex::compile(u"\\n(a*)*b|c", options);
+  const auto after = reached->execute(u("x\n" + std::string(30, 'a') + "\nc c"));
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].index(), 33);
+  EXPECT_EQ(after[1].index(), 35);
+  EXPECT_FALSE(after.complete());
 }
 
 TEST(RegexEngine, WorkOnALineDoesNotGrowWithTheRunsStartingOnIt) {
@@ -336,6 +344,40 @@ TEST(RegexEngine, FieldPatternsStayLinearOnHostileLines) {
     EXPECT_EQ(*utf16_to_multibyte(kCodePageGbk, std::u16string_view(text).substr(m.slots[2], m.slots[3] - m.slots[2])),
               values[i]);
     EXPECT_TRUE(matches.complete());
+  }
+}
+
+TEST(RegexEngine, FieldPatternsKeepTheirMatchOnALongLine) {
+  // Each field with a value of over a million characters (the popularity's
+  // digits as many as its pattern takes), between short lines and followed
+  // by one short field. The fields that start with a line feed begin their
+  // attempt on the line before the value: the value's line must still get
+  // its share of steps, so the long match is found and so is the next one.
+  const Text long_run(1'100'000, 'x');
+  const Text values[] = {long_run, long_run, "1" + long_run + " GB", Text(100000, '7'), long_run,
+                         "th" + long_run};
+  const Text shorts[] = {"Ubuntu 22.04", "2021-05-06", "1.5 GB", "123", "abcdef0123", "thunder://x"};
+  for (size_t i = 0; i < field_patterns.size(); ++i) {
+    const Text& pattern = *field_patterns[i];
+    const Text opener = pattern.substr(0, pattern.find('('));
+    const Text closer = pattern.substr(pattern.rfind(')') + 1);
+    const Text page = "<p>a short line</p>\n" + opener + values[i] + closer + "\n<p>another</p>\n" + opener +
+                      shorts[i] + closer + "\n";
+    RegexOptions options;
+    options.ignore_case = options.multiline = options.global = true;
+    const auto re = CompiledRegex::compile(*multibyte_to_utf16(kCodePageGbk, pattern), options);
+    ASSERT_TRUE(re);
+    const std::u16string text = *multibyte_to_utf16(kCodePageGbk, page);
+    const auto matches = re->execute(text);
+    EXPECT_EQ(matches.size(), 2u) << i;
+    if (matches.size() != 2) continue;
+    const auto group = [&](size_t k) {
+      const RegexMatch m = matches[k];
+      return *utf16_to_multibyte(kCodePageGbk, std::u16string_view(text).substr(m.slots[2], m.slots[3] - m.slots[2]));
+    };
+    EXPECT_TRUE(group(0) == values[i]) << i << ": " << group(0).size() << " bytes, not " << values[i].size();
+    EXPECT_EQ(group(1), shorts[i]) << i;
+    EXPECT_TRUE(matches.complete()) << i;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,17 +127,17 @@ TEST(ResultRows, HighlightMarkupRemovedInEitherCase) {
   }
 }
 
-// The third hit has no popularity line: fields pair with titles by number,
-// so the counts move up one row and the last row's stays empty.
-TEST(ResultRows, MissingFieldShiftsTheLaterRows) {
+// The third hit has no popularity line: its cell is empty and the hits
+// after it keep their own.
+TEST(ResultRows, MissingPopularityLineLeavesThatHitsCellEmpty) {
   PageRun run;
   run_page(read_fixture_page("result_page.html"), run);
   ASSERT_EQ(run.sink.hits.size(), 4u);
   EXPECT_EQ(run.objects[3].match_count(), 3);
   EXPECT_EQ(run.sink.hits[0].cells[kColPopularity], "1523");
   EXPECT_EQ(run.sink.hits[1].cells[kColPopularity], "87");
-  EXPECT_EQ(run.sink.hits[2].cells[kColPopularity], "40");
-  EXPECT_EQ(run.sink.hits[3].cells[kColPopularity], "");
+  EXPECT_EQ(run.sink.hits[2].cells[kColPopularity], "");
+  EXPECT_EQ(run.sink.hits[3].cells[kColPopularity], "40");
   // the other fields stay with their hits
   EXPECT_EQ(run.sink.hits[2].cells[kColHash], "aaaabbbbccccddddeeeeffff0000111122223333");
   EXPECT_EQ(run.sink.hits[3].cells[kColHash], "9999888877776666555544443333222211110000");
@@ -163,10 +164,11 @@ TEST(ResultRows, NoTitleMatchesGiveNothingWhateverTheOtherFieldsFind) {
   EXPECT_TRUE(empty.sink.hits.empty());
 }
 
-// More fields than titles: the extra matches are never read.
-TEST(ResultRows, ExtraFieldMatchesAreIgnored) {
+// The first hit's title no longer has the site's layout: its fields belong
+// to no hit and are never read; the next hit keeps its own, the info-hash
+// above its title included.
+TEST(ResultRows, FieldsOfAHitWithoutATitleAreIgnored) {
   const Text raw = read_fixture_page("result_page.html");
-  // the first hit's title no longer has the site's layout
   const Text botinfo = "<dl class=\"BotInfo\">";
   const size_t cut = raw.find(botinfo);
   ASSERT_NE(cut, Text::npos);
@@ -174,7 +176,141 @@ TEST(ResultRows, ExtraFieldMatchesAreIgnored) {
   run_page(Text(raw).replace(cut, botinfo.size(), "<dl class=\"Info\">"), run);
   ASSERT_EQ(run.sink.hits.size(), 3u);
   EXPECT_EQ(run.sink.hits[0].cells[kColTitle], "UBUNTU Server 20.04 LTS (live)");
-  EXPECT_EQ(run.sink.hits[0].cells[kColHash], "5a2b0c3e7d1f4a6b8c9d0e1f2a3b4c5d6e7f8a9b");
+  EXPECT_EQ(run.sink.hits[0].cells[kColHash], "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c");
+  EXPECT_EQ(run.sink.hits[0].cells[kColDate], "2020-04-23");
+  EXPECT_EQ(run.sink.hits[0].cells[kColSize], "1.13 gb");
+  EXPECT_EQ(run.sink.hits[0].cells[kColPopularity], "87");
+  EXPECT_EQ(run.sink.hits[0].cells[kColLink], "thunder://QUFtYWduZXQ6P3h0PXVybjpidGloOjBmMWU=");
+}
+
+// One hit in the site's layout (UTF-8, as the site sends it), written here
+// apart from the shared page writer. A field left out has no line; a hit
+// without its info-hash has a title link without it.
+struct HitOnPage {
+  std::string title;
+  std::optional<std::string> date, size, popularity, hash, link;
+};
+
+HitOnPage hit(int n) {
+  const std::string d = std::to_string(n);
+  return {"hit " + d,          "2021-01-0" + d,        d + ".5 GB", d + "0",
+          d + "a" + d + "b" + d + "c" + d + "d", "thunder://" + d};
+}
+
+HitOnPage lacking(HitOnPage hit, std::optional<std::string> HitOnPage::*field) {
+  (hit.*field).reset();
+  return hit;
+}
+
+std::string page_of(const std::vector<HitOnPage>& hits, const std::string& head = "") {
+  std::string page = "<!DOCTYPE html>\n<html>\n<body>\n" + head + "<div class=\"search-list\">\n";
+  for (const HitOnPage& h : hits) {
+    page += "<div class=\"search-item\">\n<div class=\"item-title\">\n<h3><a";
+    if (h.hash) page += " target=\"_blank\" href=\"/" + *h.hash + ".html\"";
+    page += ">\n" + h.title + "\n</a></h3>\n<dl class=\"BotInfo\">\n<div class=\"item-list\">" + h.title +
+            "\n</div>\n<dt>";
+    if (h.date) page += u8"创建日期：<span>" + *h.date + "</span>";
+    page += "\n";
+    if (h.size) page += u8"文件大小：<span>" + *h.size + "</span>\n";
+    if (h.popularity) page += u8"访问热度：<span>" + *h.popularity + "</span>\n";
+    page += "</dt>\n<dd>";
+    if (h.link) page += "<a href=\"" + *h.link + u8"\" class=\"download\">迅雷链接</a>";
+    page += "</dd>\n</dl>\n</div>\n</div>\n";
+  }
+  return page + "</div>\n</body>\n</html>\n";
+}
+
+// The cells of one row, columns 1 to 6.
+struct Row {
+  Text title, size, date, popularity, hash, link;
+};
+
+TEST(ResultRows, EveryHitKeepsItsOwnFields) {
+  const Text long_title = "hit 2 " + Text(1'100'000, 'x');
+  const Text long_size = "2" + Text(1'100'000, '0') + " GB";
+  HitOnPage long_title_hit = hit(2);
+  long_title_hit.title = long_title;
+  HitOnPage long_size_hit = hit(2);
+  long_size_hit.size = long_size;
+  // A percent sign at the end of a title takes the line feed after it as
+  // its escape: that hit's title is not found.
+  HitOnPage lost_title = hit(2);
+  lost_title.title = "hit 2 100%";
+  const std::string fields_before_first_title =
+      "<a target=\"_blank\" href=\"/about.html\">\n" + std::string(u8"<p>创建日期：<span>1999-09-09</span>\n") +
+      u8"文件大小：<span>9 GB</span>\n访问热度：<span>9</span>\n<a href=\"thunder://0\" class=\"download\">迅雷链接</a>\n";
+
+  const Row row1 = {"hit 1", "1.5 GB", "2021-01-01", "10", "1a1b1c1d", "thunder://1"};
+  const Row row2 = {"hit 2", "2.5 GB", "2021-01-02", "20", "2a2b2c2d", "thunder://2"};
+  const Row row3 = {"hit 3", "3.5 GB", "2021-01-03", "30", "3a3b3c3d", "thunder://3"};
+  const Row row4 = {"hit 4", "4.5 GB", "2021-01-04", "40", "4a4b4c4d", "thunder://4"};
+  const struct {
+    const char* name;
+    std::string page;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"every field", page_of({hit(1), hit(2), hit(3), hit(4)}), {row1, row2, row3, row4}},
+      {"hit 2 without its info-hash",
+       page_of({hit(1), lacking(hit(2), &HitOnPage::hash), hit(3), hit(4)}),
+       {row1, {"hit 2", "2.5 GB", "2021-01-02", "20", "", "thunder://2"}, row3, row4}},
+      {"hit 2 without its size",
+       page_of({hit(1), lacking(hit(2), &HitOnPage::size), hit(3), hit(4)}),
+       {row1, {"hit 2", "", "2021-01-02", "20", "2a2b2c2d", "thunder://2"}, row3, row4}},
+      {"hit 1 without its popularity",
+       page_of({lacking(hit(1), &HitOnPage::popularity), hit(2), hit(3), hit(4)}),
+       {{"hit 1", "1.5 GB", "2021-01-01", "", "1a1b1c1d", "thunder://1"}, row2, row3, row4}},
+      {"hit 3 without its date, hit 4 without its link",
+       page_of({hit(1), hit(2), lacking(hit(3), &HitOnPage::date), lacking(hit(4), &HitOnPage::link)}),
+       {row1, row2, {"hit 3", "3.5 GB", "", "30", "3a3b3c3d", "thunder://3"},
+        {"hit 4", "4.5 GB", "2021-01-04", "40", "4a4b4c4d", ""}}},
+      {"a hit without any field but its title",
+       page_of({hit(1), {"hit 2", {}, {}, {}, {}, {}}, hit(3)}),
+       {row1, {"hit 2", "", "", "", "", ""}, row3}},
+      {"hit 2's title not found", page_of({hit(1), lost_title, hit(3), hit(4)}), {row1, row3, row4}},
+      {"fields before the first title", page_of({hit(1), hit(2)}, fields_before_first_title), {row1, row2}},
+      {"a title line of 1.1 million characters",
+       page_of({hit(1), long_title_hit, hit(3)}),
+       {row1, {long_title, "2.5 GB", "2021-01-02", "20", "2a2b2c2d", "thunder://2"}, row3}},
+      {"a size line of 1.1 million characters",
+       page_of({hit(1), long_size_hit, hit(3)}),
+       {row1, {"hit 2", long_size, "2021-01-02", "20", "2a2b2c2d", "thunder://2"}, row3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageRun run;
+    run_page(c.page, run);
+    EXPECT_EQ(run.sink.hits.size(), c.rows.size());
+    if (run.sink.hits.size() != c.rows.size()) continue;
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r + 1));
+      const ResultHit& got = run.sink.hits[r];
+      const Row& want = c.rows[r];
+      // (long cells compared whole, but not printed)
+      EXPECT_TRUE(got.cells[kColTitle] == want.title) << got.cells[kColTitle].substr(0, 40);
+      EXPECT_TRUE(got.cells[kColSize] == want.size) << got.cells[kColSize].substr(0, 40);
+      EXPECT_EQ(got.cells[kColDate], want.date);
+      EXPECT_EQ(got.cells[kColPopularity], want.popularity);
+      EXPECT_EQ(got.cells[kColHash], want.hash);
+      EXPECT_EQ(got.cells[kColLink], want.link);
+      // the record carries the same values, a missing one as an empty piece
+      EXPECT_TRUE(got.record == make_hit_record(want.title, want.date, want.size, want.hash));
+    }
+    EXPECT_EQ(run.sink.events.size(), 2 * c.rows.size());
+  }
+}
+
+TEST(ResultRows, AHitWithoutItsInfoHashHasAnEmptyMagnetLink) {
+  PageRun run;
+  run_page(page_of({hit(1), lacking(hit(2), &HitOnPage::hash), hit(3)}), run);
+  ASSERT_EQ(run.sink.hits.size(), 3u);
+  EXPECT_EQ(run.sink.hits[1].record,
+            "片名 hit 2创建日期:2021-01-02  文件大小:2.5 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:&xl\r\n");
+  EXPECT_EQ(run.sink.hits[2].record,
+            "片名 hit 3创建日期:2021-01-03  文件大小:3.5 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:3a3b3c3d&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:3a3b3c3d&xl\r\n");
 }
 
 }  // namespace
