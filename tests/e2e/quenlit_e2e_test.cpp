@@ -4,11 +4,16 @@
 // ones (compiled into code page 936) for the bytes of the export file.
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/program_under_test.h"
 #include "tests/win/fixture_http_server.h"
@@ -242,6 +247,43 @@ TEST(ProgramOnAStalledSite, GivesUpAfterTheTimeLimitAndSaysSo) {
   EXPECT_LE(took, 8000u);
   EXPECT_LT(longest_answer, 1000u) << "the window froze while the site stalled";
   EXPECT_EQ(site.request_count(), 1u);
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
+}
+
+// A site that streams a page without end: reading stops at 256 MB, the hits
+// at its start are shown, the status says the page is incomplete, and the
+// program stays well within 1 GB of memory meanwhile.
+TEST(ProgramOnAnEndlessPage, StopsAtTheSizeLimitShowsItsHitsAndStaysWithinMemory) {
+  FixtureHttpServer site{FixtureHttpServer::Handler([](const std::string&, FixtureConnection& connection) {
+    std::vector<PageHit> hits = fixture_hits(1);
+    for (int page = 2; page <= 5; ++page) {
+      for (const PageHit& hit : fixture_hits(page)) hits.push_back(hit);
+    }
+    if (!connection.send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + result_page(hits))) return;
+    const std::string filler(64 * 1024, 'x');
+    for (size_t sent = 0; sent < (size_t{1} << 30) && !connection.stopping(); sent += filler.size()) {
+      if (!connection.send(filler)) return;
+    }
+  })};
+  ASSERT_TRUE(site.listening());
+  ProgramUnderTest program(settings_for(site));
+  ASSERT_EQ(program.problem(), L"");
+  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
+  ASSERT_NE(main, nullptr) << "the main window did not show";
+  MainWindow ui(main);
+  ASSERT_TRUE(ui.complete()) << "a control is missing";
+
+  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
+  PostMessageW(ui.search, BM_CLICK, 0, 0);
+  ASSERT_TRUE(wait_until([&] { return text_of(ui.status) == L"页面不完整共获取【10】条信息"; }, 60000))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  EXPECT_EQ(RemoteList(program.process(), ui.list).rows(), 10);
+  PROCESS_MEMORY_COUNTERS counters{};
+  ASSERT_TRUE(K32GetProcessMemoryInfo(program.process(), &counters, sizeof counters));
+  EXPECT_GT(counters.PeakWorkingSetSize, size_t{256} << 20) << "the body seems not to have been read";
+  EXPECT_LT(counters.PeakWorkingSetSize, size_t{1} << 30);
+  std::printf("peak working set %zu MB, peak private bytes %zu MB\n", counters.PeakWorkingSetSize >> 20,
+              counters.PeakPagefileUsage >> 20);
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 
