@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main_window_win32.h"
+#include "app/window_controls_win32.h"
 #include "app/program_state.h"
 #include "tests/win/search_test_support.h"
 #include "tests/win/window_test_support.h"
