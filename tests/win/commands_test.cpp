@@ -282,6 +282,7 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
   ASSERT_GT(threads_before, 0);
 
   std::atomic<bool> done{false};
+  std::atomic<bool> prober_ended{false};
   std::atomic<DWORD> longest_answer{0};
   HWND window = main_window();
   std::thread prober([&] {
@@ -292,6 +293,7 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
       longest_answer = std::max<DWORD>(longest_answer, GetTickCount() - asked);
       Sleep(5);
     }
+    prober_ended = true;
   });
   for (int i = 0; i < 60; ++i) {
     click(Control::NextPage);
@@ -299,6 +301,9 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
   }
   const bool finished = site.wait_for_workers(60, 60000);
   done = true;
+  // Its last question may still be on its way: this thread answers it before
+  // waiting for the prober, or the prober would wait out its 5 s for nothing.
+  pump_until([&] { return prober_ended.load(); }, 10000);
   prober.join();
   ASSERT_TRUE(finished) << "the 60 searches did not finish within 60 s";
 
