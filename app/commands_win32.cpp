@@ -2,11 +2,12 @@
 // worker; nothing here waits for a worker.
 #include <windows.h>
 
-#include "app/main_window_win32.h"
+#include "app/commands_win32.h"
+#include "app/focus_memory_win32.h"
 #include "app/page_numbers.h"
 #include "app/program_state.h"
-#include "app/commands_win32.h"
 #include "app/search_worker_win32.h"
+#include "app/window_controls_win32.h"
 #include "win32/message_box_win32.h"
 
 namespace {

@@ -3,9 +3,10 @@
 #include <windows.h>
 
 #include "app/main_window_win32.h"
-#include "app/program_window_win32.h"
+#include "app/message_loop_win32.h"
 #include "app/program_state.h"
 #include "app/site_settings_win32.h"
+#include "app/window_procedure_win32.h"
 #include "win32/message_box_win32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/characters.h"
+
 namespace {
 
 unsigned char byte_at(const Text& text, size_t i) { return static_cast<unsigned char>(text[i]); }
@@ -64,7 +66,7 @@ Text fold_full_width(const Text& text) {
   folded.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char lead = byte_at(text, i);
-    if (lead < 0x80) {
+    if (!is_lead_byte(static_cast<char>(lead))) {
       folded += static_cast<char>(lead);
       continue;
     }

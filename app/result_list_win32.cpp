@@ -1,9 +1,10 @@
 #include "app/result_list_win32.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
+#include <utility>
 
+#include "win32/list_cells_win32.h"
 #include "win32/wide_text_win32.h"
 
 namespace {
@@ -24,9 +25,13 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
     {"迅", 0, LVCFMT_LEFT},
 }};
 
-}  // namespace
+// Every change of the list's length redraws its scroll bar, a costly step
+// under Wine: beyond the first screenful the list learns its length at most
+// this often.
+constexpr UINT_PTR kListSyncTimer = 1;
+constexpr UINT kListSyncMs = 100;
 
-void set_up_result_list(HWND list) {
+void set_up_columns(HWND list) {
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   SendMessageW(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
@@ -44,6 +49,7 @@ void set_up_result_list(HWND list) {
   }
 }
 
+// Tells the list how many rows it has now; it repaints only rows in view.
 void show_row_count(HWND list, int rows) {
   if (rows == 0) {
     // Drops the selection and the focus mark with the rows.
@@ -53,13 +59,81 @@ void show_row_count(HWND list, int rows) {
   SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
-void fill_result_cell(NMLVDISPINFOW& request, const ResultStore& results) {
-  LVITEMW& item = request.item;
-  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
-  const std::wstring text = to_wide(results.cell(item.iItem, item.iSubItem));
+}  // namespace
+
+void ResultList::attach(HWND window, HWND list) {
+  *this = ResultList();
+  window_ = window;
+  list_ = list;
+  set_up_columns(list);
+}
+
+void ResultList::detach() {
+  window_ = nullptr;
+  list_ = nullptr;
+}
+
+// Rows that may come into view are shown at once; beyond the first screenful
+// the list learns its length at most every kListSyncMs, and whenever a worker
+// asks for the row count.
+void ResultList::add_hits(std::vector<ResultHit>& hits) {
+  for (ResultHit& hit : hits) {
+    collected_ += hit.record;
+    hit.cells[kColNumber] = std::to_string(rows_.size() + 1);
+    rows_.push_back(std::move(hit.cells));
+  }
+  const int screenful = static_cast<int>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+  if (rows_shown_ < screenful) {
+    sync_length();
+  } else if (!sync_scheduled_) {
+    sync_scheduled_ = SetTimer(window_, kListSyncTimer, kListSyncMs, nullptr) != 0;
+    if (!sync_scheduled_) sync_length();
+  }
+}
+
+void ResultList::clear_rows() {
+  rows_.clear();
+  rows_.shrink_to_fit();
+  sync_length();
+}
+
+int ResultList::settle_row_count() {
+  sync_length();
+  return row_count();
+}
+
+const Text& ResultList::cell(int row, int column) const {
+  static const Text kNone;
+  if (row < 0 || row >= row_count() || column < 0 || column >= kColumnCount) return kNone;
+  return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+const Text& ResultList::selected_hash() const { return cell(selected_row(list_), kColHash); }
+
+bool ResultList::on_timer(UINT_PTR timer) {
+  if (timer != kListSyncTimer) return false;
+  sync_length();
+  return true;
+}
+
+bool ResultList::on_notify(NMHDR& header) {
+  if (header.hwndFrom != list_ || header.code != LVN_GETDISPINFOW) return false;
+  LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return true;
+  const std::wstring text = to_wide(cell(item.iItem, item.iSubItem));
   // The list gives the buffer; a longer text is cut to fit, as the list's own
   // items are.
   const size_t copied = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
   std::copy_n(text.data(), copied, item.pszText);
   item.pszText[copied] = L'\0';
+  return true;
+}
+
+// Tells the list how many rows there are, if it does not know yet.
+void ResultList::sync_length() {
+  if (sync_scheduled_) KillTimer(window_, kListSyncTimer);
+  sync_scheduled_ = false;
+  if (rows_shown_ == row_count()) return;
+  rows_shown_ = row_count();
+  show_row_count(list_, rows_shown_);
 }

@@ -1,16 +1,60 @@
 #pragma once
-// The result list 超级列表框1: a virtual report list whose cells are drawn
-// from the window's ResultStore, so adding a page of hits costs the window
-// one change of the list's length rather than a row and seven cells each.
+// The result list 超级列表框1 and what it shows: the rows of the hits since
+// the last clearing, the collected text of every hit since start-up, how often
+// the list learns its length, and the text of each cell it draws. The list is
+// virtual (LVS_OWNERDATA): adding a page of hits costs the window one change
+// of the list's length rather than a row and seven cells each.
+// Lives on the window's thread; the main window hands it the workers' hits,
+// its timer and the list's notifications.
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include "app/result_store.h"
+#include <array>
+#include <vector>
 
-// Extended styles, colours and the seven columns.
-void set_up_result_list(HWND list);
-// Tells the list how many rows it has now; it repaints only rows in view.
-void show_row_count(HWND list, int rows);
-// Answers the list's LVN_GETDISPINFOW: the text of the cell it asks for.
-void fill_result_cell(NMLVDISPINFOW& request, const ResultStore& results);
+#include "search/result_rows.h"
+#include "text/text.h"
+
+class ResultList {
+public:
+  // Takes the list control `list` of `window`: its styles, colours and seven
+  // columns. Starts with no rows and no collected text.
+  void attach(HWND window, HWND list);
+  // Lets go of the window once it is gone; rows and collected text stay readable.
+  void detach();
+
+  // Whole hits, in order: each row numbered with the row count once it is
+  // added, its cells kept, its record appended to the collected text.
+  void add_hits(std::vector<ResultHit>& hits);
+  // Removes every row; the collected text stays.
+  void clear_rows();
+
+  int row_count() const { return static_cast<int>(rows_.size()); }
+  // Tells the list its length if it does not know it yet, then gives the row
+  // count: what a worker's final status names is what the list shows.
+  int settle_row_count();
+  // The text of one cell; the empty text for a row or column that does not exist.
+  const Text& cell(int row, int column) const;
+  // The hidden info-hash column of the selected row; empty when none is selected.
+  const Text& selected_hash() const;
+  // Every record appended since start-up, in order; never cleared.
+  const Text& collected_text() const { return collected_; }
+
+  // The list's timer (set on the window); false for another timer.
+  bool on_timer(UINT_PTR timer);
+  // Answers the list's LVN_GETDISPINFOW with the text of the cell it asks
+  // for; false for any other notification.
+  bool on_notify(NMHDR& header);
+
+private:
+  void sync_length();
+
+  HWND window_ = nullptr;
+  HWND list_ = nullptr;
+  std::vector<std::array<Text, kColumnCount>> rows_;
+  Text collected_;
+  // How many rows the list has been told of, and whether it is due to learn of more.
+  int rows_shown_ = 0;
+  bool sync_scheduled_ = false;
+};

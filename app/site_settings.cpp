@@ -5,53 +5,16 @@
 #include <string_view>
 
 #include "search/fetch_limits.h"
+#include "text/characters.h"
 #include "text/code_page.h"
 
 namespace {
 
-// A well-formed UTF-8 sequence (no overlong forms, no surrogates, nothing
-// above U+10FFFF) at every place.
-bool is_utf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > s.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const unsigned char t = static_cast<unsigned char>(s[i + k]);
-      if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// UTF-8 in code page 936; a character it lacks becomes '?'.
-Text utf8_to_text(std::string_view utf8) {
-  return utf8_to_gbk_text(utf8).value_or(Text());
-}
-
 // The file as the program's text: UTF-8 is converted, code page 936 kept.
 Text file_text(const std::string& bytes) {
   static const char kBom[] = "\xEF\xBB\xBF";
-  if (bytes.compare(0, 3, kBom) == 0) return utf8_to_text(std::string_view(bytes).substr(3));
-  return is_utf8(bytes) ? utf8_to_text(bytes) : bytes;
+  if (bytes.compare(0, 3, kBom) == 0) return utf8_to_gbk(std::string_view(bytes).substr(3));
+  return is_utf8(bytes) ? utf8_to_gbk(bytes) : bytes;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -73,9 +36,8 @@ Text lower_ascii(Text s) {
 // The first `wanted` that is a character of its own, not the second byte of a
 // double-byte character (whose second byte may be '[' or ']').
 size_t find_char(const Text& s, char wanted, size_t from = 0) {
-  for (size_t i = from; i < s.size(); ++i) {
+  for (size_t i = from; i < s.size(); i = next_char(s, i)) {
     if (s[i] == wanted) return i;
-    if (static_cast<unsigned char>(s[i]) >= 0x81) ++i;
   }
   return Text::npos;
 }

@@ -1,9 +1,11 @@
+// The main window's created event and its close request.
 #include <cstdio>
 
-#include "app/main_window_win32.h"
 #include "app/program_state.h"
 #include "app/startup_close_win32.h"
+#include "app/window_controls_win32.h"
 #include "win32/message_box_win32.h"
+#include "win32/window_text_win32.h"
 
 void handle_window_created() {
   page_counter = 1;
@@ -12,7 +14,7 @@ void handle_window_created() {
   set_control_text(Control::PageBox, number);
 }
 
-bool handle_close_request() {
-  const Text caption = window_caption();
+bool handle_close_request(HWND window) {
+  const Text caption = window_text(window);
   return message_box("是否退出？", caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

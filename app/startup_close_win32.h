@@ -1,7 +1,9 @@
 #pragma once
 // The main window's created event and its close request.
+#include <windows.h>
 
 // Puts the first page number in place.
 void handle_window_created();
-// Asks "是否退出？"; the verdict: true closes the window, false keeps it open.
-bool handle_close_request();
+// Asks "是否退出？" under the caption of `window`; the verdict: true closes
+// the window, false keeps it open.
+bool handle_close_request(HWND window);

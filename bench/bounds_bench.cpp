@@ -60,14 +60,13 @@ double peak_mb() {
 #endif
 }
 
-class CountingSink : public ResultSink {
-public:
-  void add_hit(ResultHit hit) override {
+// What the rows would show of a page's hits.
+struct HitCount {
+  void add(const ResultHit& hit) {
     ++rows;
     if (!hit.cells[kColDate].empty()) ++dated;
     if (!hit.cells[kColSize].empty()) ++sized;
   }
-  void yield() override {}
   int rows = 0;
   int dated = 0;
   int sized = 0;
@@ -104,12 +103,13 @@ void page_case(const char* name, const std::function<std::string()>& make_body, 
       objects[i].create(*field_patterns[i], *page);
     }
   }
-  CountingSink sink;
-  add_result_rows(objects, sink);
+  HitCount count;
+  PageHits hits(objects);
+  for (ResultHit hit; hits.next(hit);) count.add(hit);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   const double peak = peak_mb() - base;
   std::printf("%-44s %6d rows (%d dated, %d sized) %7.0f ms  peak %7.0f MB over start = %.1f x body (%.0f MB)\n",
-              name, sink.rows, sink.dated, sink.sized, ms, peak, peak / body_mb, body_mb);
+              name, count.rows, count.dated, count.sized, ms, peak, peak / body_mb, body_mb);
 }
 
 // ~106 KB of openers on one line without their closing tag, then ten hits.

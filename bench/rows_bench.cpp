@@ -1,6 +1,6 @@
 // Prints how long one result page of 1000 hits takes from the fetched body to
 // the last row: percent-decoding and UTF-8 to code page 936, the six pattern
-// objects over the decoded text, and reading every hit into a sink.
+// objects over the decoded text, and reading every hit.
 // Run: build/bench/rows_bench [runs]
 #include <algorithm>
 #include <array>
@@ -13,6 +13,7 @@
 #include "regex/regex_object.h"
 #include "search/page_decoding.h"
 #include "search/result_rows.h"
+#include "text/code_page.h"
 #include "tests/support/result_page.h"
 
 namespace {
@@ -49,13 +50,12 @@ std::string make_page(int hits) {
   return result_page(page_hits, options);
 }
 
-class CountingSink : public ResultSink {
-public:
-  void add_hit(ResultHit hit) override {
+// What the window would keep of the hits: their number and the records' bytes.
+struct HitCount {
+  void add(const ResultHit& hit) {
     ++rows;
     record_bytes += hit.record.size();
   }
-  void yield() override {}
   int rows = 0;
   size_t record_bytes = 0;
 };
@@ -72,7 +72,7 @@ Run run_once(const std::string& raw) {
   const Text unescaped = decode_page_text(raw);
   r.percent_ms = ms_since(t);
   t = Clock::now();
-  const Text converted = utf8_to_gbk(unescaped);
+  const Text converted = utf8_to_gbk(unescaped);  // the whole text at once
   r.utf8_ms = ms_since(t);
 
   t = Clock::now();
@@ -87,11 +87,12 @@ Run run_once(const std::string& raw) {
     r.create_ms[i] = ms_since(t);
     r.total_create_ms += r.create_ms[i];
   }
-  CountingSink sink;
+  HitCount count;
   t = Clock::now();
-  add_result_rows(objects, sink);
+  PageHits hits(objects);
+  for (ResultHit hit; hits.next(hit);) count.add(hit);
   r.rows_ms = ms_since(t);
-  r.rows = sink.rows;
+  r.rows = count.rows;
   return r;
 }
 
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     std::printf("  create %-22s %8.3f\n", names[i], med([i](const Run& r) { return r.create_ms[i]; }));
   }
   std::printf("  six creates                   %8.3f\n", med([](const Run& r) { return r.total_create_ms; }));
-  std::printf("  add_result_rows (all rows)    %8.3f\n", med([](const Run& r) { return r.rows_ms; }));
+  std::printf("  every hit read (PageHits)     %8.3f\n", med([](const Run& r) { return r.rows_ms; }));
   std::printf("  total (decode + creates + rows) %6.3f\n",
               med([](const Run& r) { return r.decode_ms + r.total_create_ms + r.rows_ms; }));
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "regex/case_folding.h"
+#include "regex/regex_engine.h"
 
 namespace {
 
@@ -683,4 +684,11 @@ bool compile_regex(std::u16string_view pattern, bool ignore_case, bool multiline
                      (first.kind == Kind::Seq && !first.kids.empty() &&
                       parser.nodes()[first.kids[0]].kind == Kind::LineStart));
   return true;
+}
+
+std::shared_ptr<const CompiledRegex> CompiledRegex::compile(std::u16string_view pattern, const RegexOptions& options) {
+  auto compiled = std::make_shared<CompiledRegex>();
+  compiled->options_ = options;
+  if (!compile_regex(pattern, options.ignore_case, options.multiline, compiled->program_)) return nullptr;
+  return compiled;
 }

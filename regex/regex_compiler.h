@@ -1,5 +1,7 @@
 #pragma once
-// Pattern text (VBScript/JScript syntax, UTF-16) to a matcher program.
+// Pattern text (VBScript/JScript syntax, UTF-16) to a matcher program: the
+// parser and the code generator, and CompiledRegex::compile (regex_engine.h),
+// which runs them. The matcher (regex_matcher.cpp) only runs a program.
 #include <string_view>
 
 #include "regex/regex_program.h"

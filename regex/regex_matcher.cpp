@@ -8,7 +8,6 @@
 #include "regex/block_stack.h"
 #include "regex/case_folding.h"
 #include "regex/literal_search.h"
-#include "regex/regex_compiler.h"
 #include "regex/regex_engine.h"
 
 namespace {
@@ -238,15 +237,22 @@ private:
 
   void save_loop(int reg) { push({FrameKind::RestoreLoop, reg, counters_[reg], loop_start_[reg]}); }
 
-  // Pops every frame, undoing what it recorded: the registers are as before the attempt.
-  void unwind() {
-    while (!stack_.empty()) {
-      const Frame& f = stack_.back();
-      if (f.kind == FrameKind::RestoreSlot) slots_[f.a] = f.b;
-      if (f.kind == FrameKind::RestoreLoop) counters_[f.a] = f.b, loop_start_[f.a] = f.c;
+  // Puts back what a restore frame recorded; any other frame records nothing.
+  void undo(const Frame& f) {
+    if (f.kind == FrameKind::RestoreSlot) slots_[f.a] = f.b;
+    if (f.kind == FrameKind::RestoreLoop) counters_[f.a] = f.b, loop_start_[f.a] = f.c;
+  }
+
+  // Pops frames down to `depth`, undoing what they recorded.
+  void unwind_to(size_t depth) {
+    while (stack_.size() > depth) {
+      undo(stack_.back());
       stack_.pop_back();
     }
   }
+
+  // Pops every frame: the registers are as before the attempt.
+  void unwind() { unwind_to(0); }
 
   // Enters one more pass of a loop's body.
   void enter_loop(const RepeatCheckOperands& check, std::int32_t check_pc, std::int32_t pos, std::int32_t& pc) {
@@ -316,12 +322,8 @@ private:
           return true;
         }
         case FrameKind::RestoreSlot:
-          slots_[f.a] = f.b;
-          stack_.pop_back();
-          break;
         case FrameKind::RestoreLoop:
-          counters_[f.a] = f.b;
-          loop_start_[f.a] = f.c;
+          undo(f);
           stack_.pop_back();
           break;
         case FrameKind::LookFail: {
@@ -496,12 +498,7 @@ private:
           charge(static_cast<std::int64_t>(stack_.size() - base));
           if (look.c != 0) {
             // Negative: the look-ahead fails, and what its sub-program captured is undone.
-            while (stack_.size() > base) {
-              const Frame& f = stack_.back();
-              if (f.kind == FrameKind::RestoreSlot) slots_[f.a] = f.b;
-              if (f.kind == FrameKind::RestoreLoop) counters_[f.a] = f.b, loop_start_[f.a] = f.c;
-              stack_.pop_back();
-            }
+            unwind_to(base);
             ok = false;
           } else {
             // Positive: its captures stay, and their restore frames with them,
@@ -579,13 +576,6 @@ private:
 };
 
 }  // namespace
-
-std::shared_ptr<const CompiledRegex> CompiledRegex::compile(std::u16string_view pattern, const RegexOptions& options) {
-  auto compiled = std::make_shared<CompiledRegex>();
-  compiled->options_ = options;
-  if (!compile_regex(pattern, options.ignore_case, options.multiline, compiled->program_)) return nullptr;
-  return compiled;
-}
 
 RegexMatches CompiledRegex::execute(std::u16string_view text, std::int64_t step_budget, size_t memory_budget) const {
   RegexMatches matches(program_.group_count);

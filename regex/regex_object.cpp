@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "regex/regex_engine.h"
+#include "text/characters.h"
 #include "text/code_page.h"
 #include "text/replace_text.h"
 
@@ -45,8 +46,6 @@ std::shared_ptr<const RegexSubject> stored_subject(const Text& text) {
   last_subject.reset();
   return stored_subject(std::make_shared<const Text>(text));
 }
-
-bool is_lead_byte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // Every "#引号" becomes a double quotation mark, found only where a character starts.
 Text substitute_quote_marker(const Text& pattern) {

@@ -27,11 +27,6 @@ constexpr std::array<int, 256> kDigitValues = make_digit_values();
 // The text as a C string sees it: up to its first zero byte.
 std::string_view c_string_view(const Text& text) { return std::string_view(text.c_str()); }
 
-unsigned resolve_code_page(std::optional<unsigned> code_page, unsigned omitted) {
-  if (!code_page) return omitted;
-  return *code_page == 0 ? kCodePageGbk : *code_page;  // 0: the ANSI code page
-}
-
 // Percent-decodes `in` from `i` on, appending to `out` until it has grown by
 // about `piece` bytes or the input ends; returns where the input stopped.
 size_t percent_decode(std::string_view in, size_t i, size_t piece, Text& out) {
@@ -123,30 +118,4 @@ Text decode_page_text(const Text& text, std::optional<bool> convert_from_utf8) {
   }
   converter.convert(piece, true);
   return converter.take();
-}
-
-Text utf8_to_gbk(const Text& text) {
-  const std::string_view in = c_string_view(text);
-  Utf8ToGbk converter(in.size());
-  Text piece;
-  for (size_t i = 0; i < in.size(); i += kPieceBytes) {
-    piece.append(in.substr(i, kPieceBytes));
-    converter.convert(piece, false);
-  }
-  converter.convert(piece, true);
-  return converter.take();
-}
-
-Utf16Buffer text_to_utf16(const Text& text, std::optional<unsigned> code_page) {
-  const unsigned cp = resolve_code_page(code_page, kCodePageUtf8);
-  std::optional<std::u16string> wide = multibyte_to_utf16(cp, c_string_view(text));
-  if (!wide) return Utf16Buffer();
-  return std::move(*wide);
-}
-
-Text utf16_to_text(const Utf16Buffer& buffer, std::optional<unsigned> code_page) {
-  const unsigned cp = resolve_code_page(code_page, kCodePageGbk);
-  std::optional<std::string> narrow = utf16_to_multibyte(cp, std::u16string_view(buffer.c_str()));
-  if (!narrow) return Text();  // a code page the system lacks gives nothing, not filler
-  return std::move(*narrow);
 }

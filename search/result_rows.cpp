@@ -27,44 +27,6 @@ const Text kHighlightClose = "</span>";
 // Past every match: where the last hit's stretch of the page ends.
 constexpr int kPageEnd = std::numeric_limits<int>::max();
 
-// One field object's matches, taken in page order: each window asked for
-// lies after the one before, so every match's place is read once per page.
-class FieldMatches {
-public:
-  FieldMatches() = default;
-  explicit FieldMatches(const RegexObject& object) : object_(&object), count_(object.match_count()) { load(); }
-
-  // The first match that starts in [from, before), or 0.
-  int first_in(int from, int before) {
-    while (next_start_ < from) advance();
-    if (next_start_ >= before) return 0;
-    const int match = next_;
-    advance();
-    return match;
-  }
-
-  // The last match that starts in [from, before), or 0.
-  int last_in(int from, int before) {
-    int last = 0;
-    for (; next_start_ < before; advance()) {
-      if (next_start_ >= from) last = next_;
-    }
-    return last;
-  }
-
-private:
-  void advance() {
-    ++next_;
-    load();
-  }
-  void load() { next_start_ = next_ <= count_ ? object_->match_extent(next_).first : kPageEnd; }
-
-  const RegexObject* object_ = nullptr;
-  int count_ = 0;
-  int next_ = 1;              // the first match not yet passed over
-  int next_start_ = kPageEnd;  // where it starts; kPageEnd once there is none
-};
-
 }  // namespace
 
 Text make_hit_record(const Text& title, const Text& date, const Text& size, const Text& hash) {
@@ -91,29 +53,55 @@ ResultHit read_hit(const std::array<RegexObject, 6>& objects, const HitMatches& 
   return hit;
 }
 
-void add_result_rows(const std::array<RegexObject, 6>& objects, ResultSink& sink) {
-  // Fields are found by where they stand between the titles, not by their
-  // number: a hit that lacks a field, or a hit whose title is not found,
-  // must not hand its neighbours another hit's values (a title with another
-  // torrent's magnet link).
-  const RegexObject& titles = objects[kTitleObject];
-  const int hits = titles.match_count();
-  std::array<FieldMatches, 6> fields;  // the title's entry stays unused
-  for (size_t k = kDateObject; k < fields.size(); ++k) fields[k] = FieldMatches(objects[k]);
-  int previous_title_end = 0;
-  RegexObject::Extent title = titles.match_extent(1);
-  for (int i = 1; i <= hits; ++i) {
-    const RegexObject::Extent next_title =
-        i < hits ? titles.match_extent(i + 1) : RegexObject::Extent{kPageEnd, kPageEnd};
-    HitMatches matches{};
-    matches[kTitleObject] = i;
-    matches[kHashObject] = fields[kHashObject].last_in(previous_title_end, title.first);
-    for (FieldObject object : {kDateObject, kSizeObject, kPopularityObject, kLinkObject}) {
-      matches[object] = fields[object].first_in(title.end, next_title.first);
-    }
-    sink.add_hit(read_hit(objects, matches));
-    sink.yield();
-    previous_title_end = title.end;
-    title = next_title;
+PageHits::FieldMatches::FieldMatches(const RegexObject& object) : object_(&object), count_(object.match_count()) {
+  load();
+}
+
+int PageHits::FieldMatches::first_in(int from, int before) {
+  while (next_start_ < from) advance();
+  if (next_start_ >= before) return 0;
+  const int match = next_;
+  advance();
+  return match;
+}
+
+int PageHits::FieldMatches::last_in(int from, int before) {
+  int last = 0;
+  for (; next_start_ < before; advance()) {
+    if (next_start_ >= from) last = next_;
   }
+  return last;
+}
+
+void PageHits::FieldMatches::advance() {
+  ++next_;
+  load();
+}
+
+void PageHits::FieldMatches::load() { next_start_ = next_ <= count_ ? object_->match_extent(next_).first : kPageEnd; }
+
+// Fields are found by where they stand between the titles, not by their
+// number: a hit that lacks a field, or a hit whose title is not found, must
+// not hand its neighbours another hit's values (a title with another
+// torrent's magnet link).
+PageHits::PageHits(const std::array<RegexObject, 6>& objects)
+    : objects_(objects), hits_(objects[kTitleObject].match_count()), title_(objects[kTitleObject].match_extent(1)) {
+  for (size_t k = kDateObject; k < fields_.size(); ++k) fields_[k] = FieldMatches(objects[k]);
+}
+
+bool PageHits::next(ResultHit& hit) {
+  if (next_hit_ > hits_) return false;
+  const int i = next_hit_++;
+  const RegexObject::Extent next_title =
+      i < hits_ ? objects_[kTitleObject].match_extent(i + 1) : RegexObject::Extent{kPageEnd, kPageEnd};
+  HitMatches matches{};
+  matches[kTitleObject] = i;
+  matches[kHashObject] = fields_[kHashObject].last_in(previous_title_end_, title_.first);
+  for (FieldObject object : {kDateObject, kSizeObject, kPopularityObject, kLinkObject}) {
+    matches[object] = fields_[object].first_in(title_.end, next_title.first);
+  }
+  hit = read_hit(objects_, matches);
+  previous_title_end_ = title_.end;
+  title_ = next_title;
+  return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Turning the six field patterns' matches into list rows and collected records.
-// Platform-free: the Windows side only supplies a ResultSink.
+// Turning the six field patterns' matches into list rows and collected records,
+// one hit at a time; the worker (search_worker.cpp) runs the loop over them.
 #include <array>
+#include <limits>
 
 #include "regex/regex_object.h"
 #include "text/text.h"
@@ -24,15 +25,6 @@ struct ResultHit {
   Text record;
 };
 
-// Where add_result_rows puts its hits. add_hit must add the row, its cells
-// and append the record as one unit; yield runs between hits.
-class ResultSink {
-public:
-  virtual ~ResultSink() = default;
-  virtual void add_hit(ResultHit hit) = 0;
-  virtual void yield() = 0;
-};
-
 // The record of one hit as appended to the collected text (three CRLF lines).
 Text make_hit_record(const Text& title, const Text& date, const Text& size, const Text& hash);
 
@@ -45,11 +37,47 @@ using HitMatches = std::array<int, 6>;
 // without a match is the empty text.
 ResultHit read_hit(const std::array<RegexObject, 6>& objects, const HitMatches& matches);
 
-// One hit per match of the title pattern, in page order, each with its own
-// fields: the info-hash is the last hash match between the previous title
-// and this one (the site writes it in the hit's link, above the title), the
-// date, size, popularity and link the first match of each between this title
-// and the next (or the page's end). A field not found there is empty; field
-// matches outside every hit are never read. The six objects must have been
-// created over one text.
-void add_result_rows(const std::array<RegexObject, 6>& objects, ResultSink& sink);
+// The hits of one page, read one at a time: one per match of the title
+// pattern, in page order, each with its own fields: the info-hash is the last
+// hash match between the previous title and this one (the site writes it in
+// the hit's link, above the title), the date, size, popularity and link the
+// first match of each between this title and the next (or the page's end). A
+// field not found there is empty; field matches outside every hit are never
+// read. The six objects must have been created over one text and outlive the
+// reader.
+class PageHits {
+public:
+  explicit PageHits(const std::array<RegexObject, 6>& objects);
+
+  // The next hit in page order; false (and `hit` untouched) after the last.
+  bool next(ResultHit& hit);
+
+private:
+  // One field object's matches, taken in page order: each stretch asked for
+  // lies after the one before, so every match's place is read once per page.
+  class FieldMatches {
+  public:
+    FieldMatches() = default;
+    explicit FieldMatches(const RegexObject& object);
+    // The first match that starts in [from, before), or 0.
+    int first_in(int from, int before);
+    // The last match that starts in [from, before), or 0.
+    int last_in(int from, int before);
+
+  private:
+    void advance();
+    void load();
+
+    const RegexObject* object_ = nullptr;
+    int count_ = 0;
+    int next_ = 1;          // the first match not yet passed over
+    int next_start_ = std::numeric_limits<int>::max();  // where it starts; this once there is none
+  };
+
+  const std::array<RegexObject, 6>& objects_;
+  std::array<FieldMatches, 6> fields_;  // the title's entry stays unused
+  int hits_;
+  int next_hit_ = 1;
+  int previous_title_end_ = 0;
+  RegexObject::Extent title_;
+};

@@ -14,42 +14,37 @@
 
 namespace {
 
-// Hands hits to the window a batch at a time: a hit waits at most a frame
-// (16 ms) before it is handed on with whatever came after it, and the rest go
-// at the end (flush). A page's hits are usually read within a frame, so the window
-// takes the whole page in one change and repaints once. Each hit stays whole
-// within its batch.
-class BatchingSink : public ResultSink {
-public:
-  explicit BatchingSink(const SearchServices& services) : services_(services) {}
-
-  void add_hit(ResultHit hit) override {
-    if (pending_.empty()) oldest_pending_ = Clock::now();
-    pending_.push_back(std::move(hit));
-    if (Clock::now() - oldest_pending_ >= kFrame) flush();
-  }
-  void yield() override { services_.yield(); }
-
-  void flush() {
-    if (pending_.empty()) return;
-    std::vector<ResultHit> batch;
-    batch.swap(pending_);
-    services_.window.add_hits(std::move(batch));
-  }
-
-private:
-  using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds kFrame{16};
-
-  const SearchServices& services_;
-  std::vector<ResultHit> pending_;
-  Clock::time_point oldest_pending_;
-};
+// A hit waits at most a frame before it is handed to the window with whatever
+// came after it; the rest go at the end. A page's hits are usually read within
+// a frame, so the window takes the whole page in one change and repaints once.
+constexpr std::chrono::milliseconds kFrame{16};
 
 // The body up to its first zero byte: the page is a NUL-terminated text.
 Text text_before_zero(std::string body) {
   body.resize(std::char_traits<char>::length(body.c_str()));
   return body;
+}
+
+// Every hit of the page, in page order, each one whole within its batch; the
+// worker's thread yields after every hit.
+void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const SearchServices& services) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<ResultHit> batch;
+  Clock::time_point oldest;
+  const auto hand_over = [&] {
+    if (batch.empty()) return;
+    std::vector<ResultHit> handed;
+    handed.swap(batch);
+    services.window.add_hits(std::move(handed));
+  };
+  PageHits hits(objects);
+  for (ResultHit hit; hits.next(hit);) {
+    if (batch.empty()) oldest = Clock::now();
+    batch.push_back(std::move(hit));
+    if (Clock::now() - oldest >= kFrame) hand_over();
+    services.yield();
+  }
+  hand_over();
 }
 
 void search_page(std::int32_t page, const Text& keyword, const SearchServices& services) {
@@ -72,11 +67,7 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
   services.page_text.publish(decoded);
 
   for (size_t i = 0; i < objects.size(); ++i) objects[i].create(*field_patterns[i], decoded);
-  {
-    BatchingSink sink(services);
-    add_result_rows(objects, sink);
-    sink.flush();
-  }
+  hand_hits_to_window(objects, services);
 
   const int page_hits = objects[0].match_count();
   services.window.set_status(final_search_status(outcome, http_status, page_hits, services.window.row_count()));

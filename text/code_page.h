@@ -1,7 +1,9 @@
 #pragma once
-// The one place where texts change code page. Two back ends implement the two
-// primitives below: the Win32 conversions (code_page_win32.cpp) in the Windows
-// build and iconv (code_page_iconv.cpp) in the native build.
+// The one place where texts change code page: code page 936 and UTF-16 both
+// ways, UTF-8 to code page 936, and telling UTF-8 from code page 936. Two back
+// ends implement the two primitives below: the Win32 conversions
+// (code_page_win32.cpp) in the Windows build and iconv (code_page_iconv.cpp)
+// in the native build; the rest is shared (code_page.cpp).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +31,16 @@ inline Text utf16_to_gbk(std::u16string_view text) {
 }
 
 // UTF-8 to the program's texts through UTF-16; nullopt when a code page is
-// not available. A character code page 936 lacks becomes '?'.
+// not available. Invalid UTF-8 gives U+FFFD and so '?', as does a character
+// code page 936 lacks.
 inline std::optional<Text> utf8_to_gbk_text(std::string_view utf8) {
   const std::optional<std::u16string> wide = multibyte_to_utf16(kCodePageUtf8, utf8);
   if (!wide) return std::nullopt;
   return utf16_to_multibyte(kCodePageGbk, *wide);
 }
+// The same, a failure giving the empty text.
+inline Text utf8_to_gbk(std::string_view utf8) { return utf8_to_gbk_text(utf8).value_or(Text()); }
+
+// Whether `bytes` are well-formed UTF-8 throughout: no overlong forms, no
+// surrogates, nothing above U+10FFFF, no sequence cut short.
+bool is_utf8(std::string_view bytes);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "text/characters.h"
 
-bool is_lead_byte(unsigned char byte) { return byte >= 0x80; }
+namespace {
 
 unsigned char fold_ascii(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
@@ -18,7 +18,7 @@ bool occurs_at(const unsigned char* at, const Text& find, bool case_sensitive) {
   const size_t n = find.size();
   if (case_sensitive) return std::memcmp(at, f, n) == 0;
   for (size_t k = 0; k < n;) {
-    if (is_lead_byte(f[k])) {
+    if (is_lead_byte(static_cast<char>(f[k]))) {
       if (at[k] != f[k]) return false;
       if (k + 1 < n && at[k + 1] != f[k + 1]) return false;
       k += 2;
@@ -49,9 +49,9 @@ Text replace_text(const Text& text, const Text& find, const Text& replacement, s
       ++made;
       continue;
     }
-    const size_t step = (is_lead_byte(bytes[pos]) && pos + 1 < length) ? 2 : 1;
-    out.append(text, pos, step);
-    pos += step;
+    const size_t next = next_char(text, pos);
+    out.append(text, pos, next - pos);
+    pos = next;
   }
   out.append(text, pos, Text::npos);
   return out;

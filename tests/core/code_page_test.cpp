@@ -141,4 +141,57 @@ TEST(CodePage, Gbk936PairsRoundTrip) {
   EXPECT_EQ(characters, 126 * 190);  // every place of the double-byte area is a character
 }
 
+// The program's texts and UTF-16, both ways: what the regular expressions and
+// the wide Win32 interfaces are handed.
+TEST(CodePage, ProgramTextsAndUtf16BothWays) {
+  EXPECT_EQ(gbk_to_utf16(b({0xD6, 0xD0, 'a'})), u"\u4E2Da");
+  EXPECT_EQ(utf16_to_gbk(u"\u4E2Da"), b({0xD6, 0xD0, 'a'}));
+  EXPECT_EQ(gbk_to_utf16(""), u"");
+  EXPECT_EQ(utf16_to_gbk(u""), "");
+}
+
+TEST(CodePage, Utf8BecomesProgramTextWithQuestionMarksForWhatItCannotHold) {
+  const struct {
+    std::string utf8;
+    std::string expected;
+  } cases[] = {
+      {u8"中文", "中文"},
+      // the same two bytes read in 936 would be one character: UTF-8 is read here
+      {b({0xD6, 0xD0, 'A'}), "??A"},
+      {b({'a', 0xE7, 0xA3, 'b'}), "a?b"},
+      // hangul is not in 936; a character beyond the BMP gives one '?' per UTF-16 half
+      {b({0xED, 0x95, 0x9C, ' ', 0xF0, 0x9F, 0x98, 0x80, '.'}), "? ??."},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8_to_gbk(c.utf8), c.expected) << c.utf8;
+    EXPECT_EQ(utf8_to_gbk_text(c.utf8), c.expected) << c.utf8;
+  }
+}
+
+// A settings file is read as UTF-8 only when it is well-formed UTF-8 throughout.
+TEST(CodePage, TellsWellFormedUtf8) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"empty", "", true},
+      {"ascii", "address=h:80", true},
+      {"three bytes", b({0xE4, 0xB8, 0xAD}), true},
+      {"four bytes", b({0xF0, 0x9F, 0x98, 0x80}), true},
+      {"highest", b({0xF4, 0x8F, 0xBF, 0xBF}), true},
+      {"code page 936", b({0xD6, 0xD0, 0xCE, 0xC4}), false},
+      {"lone continuation", b({'a', 0x80}), false},
+      {"overlong two bytes", b({0xC1, 0xBF}), false},
+      {"overlong three bytes", b({0xE0, 0x9F, 0xBF}), false},
+      {"surrogate", b({0xED, 0xA0, 0x80}), false},
+      {"above U+10FFFF", b({0xF4, 0x90, 0x80, 0x80}), false},
+      {"F5 never starts one", b({0xF5, 0x80, 0x80, 0x80}), false},
+      {"cut short at the end", b({'a', 0xE4, 0xB8}), false},
+      {"bad third byte", b({0xE4, 0xB8, 'a'}), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_utf8(c.bytes), c.utf8) << c.name;
+}
+
 }  // namespace

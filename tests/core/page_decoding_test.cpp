@@ -59,8 +59,6 @@ TEST(PageDecoding, AsciiPageComesBackUnchanged) {
 // A text ends at its first zero byte, and no result ever holds one.
 TEST(PageDecoding, TextEndsAtItsFirstZeroByte) {
   EXPECT_EQ(decode_page_text(std::string("ab\0%41", 6), true), "ab");
-  EXPECT_EQ(text_to_utf16(std::string("ab\0cd", 5)), u"ab");
-  EXPECT_EQ(utf16_to_text(std::u16string(u"ab\0cd", 5)), "ab");
 }
 
 // Long pages are decoded and converted piece by piece: a character (or an
@@ -83,31 +81,7 @@ TEST(PageDecoding, LongPageConvertsAsAWhole) {
     const std::string whole =
         *utf16_to_multibyte(kCodePageGbk, *multibyte_to_utf16(kCodePageUtf8, unescaped));
     EXPECT_EQ(decode_page_text(page, true), whole) << shift;
-    EXPECT_EQ(utf8_to_gbk(unescaped), whole) << shift;
   }
-}
-
-TEST(PageDecoding, Utf16Conversions) {
-  // omitted code page: UTF-8 in, 936 out
-  EXPECT_EQ(text_to_utf16(b({0xE4, 0xB8, 0xAD})), u"\u4E2D");
-  EXPECT_EQ(utf16_to_text(u"\u4E2D"), b({0xD6, 0xD0}));
-  EXPECT_EQ(utf16_to_text(u"\u4E2D", 0), b({0xD6, 0xD0}));
-  EXPECT_EQ(text_to_utf16(b({0xD6, 0xD0}), 936), u"\u4E2D");
-  EXPECT_EQ(utf16_to_text(u"\u4E2D", 65001), b({0xE4, 0xB8, 0xAD}));
-  EXPECT_EQ(text_to_utf16(""), u"");
-  EXPECT_EQ(utf16_to_text(u""), "");
-  // a code page the system lacks converts nothing
-  EXPECT_EQ(text_to_utf16("abc", 12345), u"");
-  EXPECT_EQ(utf16_to_text(u"abc", 12345), "");
-}
-
-TEST(PageDecoding, InvalidUtf8AndMissingCharactersBecomeQuestionMarks) {
-  // the same two bytes read in 936 would be one character: UTF-8 is read here
-  EXPECT_EQ(utf8_to_gbk(b({0xD6, 0xD0, 'A'})), "??A");
-  EXPECT_EQ(utf8_to_gbk(b({'a', 0xE7, 0xA3, 'b'})), "a?b");
-  // hangul is not in 936; a character beyond the BMP gives one '?' per UTF-16 half
-  EXPECT_EQ(utf8_to_gbk(b({0xED, 0x95, 0x9C, ' ', 0xF0, 0x9F, 0x98, 0x80, '.'})), "? ??.");
-  EXPECT_EQ(utf8_to_gbk(u8"中文"), "中文");
 }
 
 }  // namespace

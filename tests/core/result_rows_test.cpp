@@ -33,28 +33,21 @@ Text replace_all(Text text, const Text& from, const Text& to) {
   return text;
 }
 
-class FakeSink : public ResultSink {
-public:
-  void add_hit(ResultHit hit) override {
-    hits.push_back(hit);
-    events.push_back('h');
-  }
-  void yield() override { events.push_back('y'); }
-  std::vector<ResultHit> hits;
-  std::string events;
-};
-
 struct PageRun {
   std::array<RegexObject, 6> objects;
-  FakeSink sink;
+  std::vector<ResultHit> hits;
 };
 
 // What the worker does with a fetched page: decode it, one object per field
-// pattern over the decoded text, then the rows.
+// pattern over the decoded text, then every hit in page order.
 void run_page(const Text& raw_page, PageRun& run) {
   const Text page = decode_page_text(raw_page, true);
   for (size_t i = 0; i < run.objects.size(); ++i) run.objects[i].create(*field_patterns[i], page);
-  add_result_rows(run.objects, run.sink);
+  PageHits hits(run.objects);
+  for (ResultHit hit; hits.next(hit);) run.hits.push_back(hit);
+  // Once past the last hit it stays there.
+  ResultHit after;
+  EXPECT_FALSE(hits.next(after));
 }
 
 TEST(ResultRows, PatternsAreTheSiteLayoutInCodePage936) {
@@ -91,10 +84,9 @@ TEST(ResultRows, RecordIsThreeCrLfLines) {
 TEST(ResultRows, FixturePageGivesOneRowPerHitInPageOrder) {
   PageRun run;
   run_page(read_fixture_page("result_page.html"), run);
-  ASSERT_EQ(run.sink.hits.size(), 4u);
-  EXPECT_EQ(run.sink.events, "hyhyhyhy");  // a yield after every hit
+  ASSERT_EQ(run.hits.size(), 4u);
 
-  const ResultHit& first = run.sink.hits[0];
+  const ResultHit& first = run.hits[0];
   EXPECT_EQ(first.cells[kColNumber], "");  // numbered where the row is added
   EXPECT_EQ(first.cells[kColTitle], "Ubuntu 22.04 桌面版 amd64 ubuntu.iso");
   EXPECT_EQ(first.cells[kColSize], "4.69 GB");
@@ -109,19 +101,19 @@ TEST(ResultRows, FixturePageGivesOneRowPerHitInPageOrder) {
   // 桌面版 in code page 936
   EXPECT_NE(first.record.find(b({0xD7, 0xC0, 0xC3, 0xE6, 0xB0, 0xE6})), Text::npos);
 
-  EXPECT_EQ(run.sink.hits[1].cells[kColHash], "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c");
-  EXPECT_EQ(run.sink.hits[1].cells[kColSize], "1.13 gb");  // "B" matches either case
-  EXPECT_EQ(run.sink.hits[2].cells[kColTitle], "学习 ubuntu 视频教程 全集");
-  EXPECT_EQ(run.sink.hits[3].cells[kColDate], "2018-04-26");
+  EXPECT_EQ(run.hits[1].cells[kColHash], "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c");
+  EXPECT_EQ(run.hits[1].cells[kColSize], "1.13 gb");  // "B" matches either case
+  EXPECT_EQ(run.hits[2].cells[kColTitle], "学习 ubuntu 视频教程 全集");
+  EXPECT_EQ(run.hits[3].cells[kColDate], "2018-04-26");
 }
 
 TEST(ResultRows, HighlightMarkupRemovedInEitherCase) {
   PageRun run;
   run_page(read_fixture_page("result_page.html"), run);
-  ASSERT_EQ(run.sink.hits.size(), 4u);
+  ASSERT_EQ(run.hits.size(), 4u);
   // capital tags, and an escape in the title decoded
-  EXPECT_EQ(run.sink.hits[1].cells[kColTitle], "UBUNTU Server 20.04 LTS (live)");
-  for (const ResultHit& hit : run.sink.hits) {
+  EXPECT_EQ(run.hits[1].cells[kColTitle], "UBUNTU Server 20.04 LTS (live)");
+  for (const ResultHit& hit : run.hits) {
     EXPECT_EQ(hit.cells[kColTitle].find('<'), Text::npos) << hit.cells[kColTitle];
     EXPECT_EQ(hit.record.find('<'), Text::npos);
   }
@@ -132,23 +124,22 @@ TEST(ResultRows, HighlightMarkupRemovedInEitherCase) {
 TEST(ResultRows, MissingPopularityLineLeavesThatHitsCellEmpty) {
   PageRun run;
   run_page(read_fixture_page("result_page.html"), run);
-  ASSERT_EQ(run.sink.hits.size(), 4u);
+  ASSERT_EQ(run.hits.size(), 4u);
   EXPECT_EQ(run.objects[3].match_count(), 3);
-  EXPECT_EQ(run.sink.hits[0].cells[kColPopularity], "1523");
-  EXPECT_EQ(run.sink.hits[1].cells[kColPopularity], "87");
-  EXPECT_EQ(run.sink.hits[2].cells[kColPopularity], "");
-  EXPECT_EQ(run.sink.hits[3].cells[kColPopularity], "40");
+  EXPECT_EQ(run.hits[0].cells[kColPopularity], "1523");
+  EXPECT_EQ(run.hits[1].cells[kColPopularity], "87");
+  EXPECT_EQ(run.hits[2].cells[kColPopularity], "");
+  EXPECT_EQ(run.hits[3].cells[kColPopularity], "40");
   // the other fields stay with their hits
-  EXPECT_EQ(run.sink.hits[2].cells[kColHash], "aaaabbbbccccddddeeeeffff0000111122223333");
-  EXPECT_EQ(run.sink.hits[3].cells[kColHash], "9999888877776666555544443333222211110000");
+  EXPECT_EQ(run.hits[2].cells[kColHash], "aaaabbbbccccddddeeeeffff0000111122223333");
+  EXPECT_EQ(run.hits[3].cells[kColHash], "9999888877776666555544443333222211110000");
 }
 
 TEST(ResultRows, CrLfPageGivesNoRows) {
   PageRun run;
   run_page(replace_all(read_fixture_page("result_page.html"), "\n", "\r\n"), run);
   EXPECT_EQ(run.objects[0].match_count(), 0);
-  EXPECT_TRUE(run.sink.hits.empty());
-  EXPECT_EQ(run.sink.events, "");
+  EXPECT_TRUE(run.hits.empty());
 }
 
 TEST(ResultRows, NoTitleMatchesGiveNothingWhateverTheOtherFieldsFind) {
@@ -156,12 +147,11 @@ TEST(ResultRows, NoTitleMatchesGiveNothingWhateverTheOtherFieldsFind) {
   run_page(replace_all(read_fixture_page("result_page.html"), "item-list", "item-lst"), run);
   EXPECT_EQ(run.objects[1].match_count(), 4);
   EXPECT_EQ(run.objects[4].match_count(), 4);
-  EXPECT_TRUE(run.sink.hits.empty());
-  EXPECT_EQ(run.sink.events, "");
+  EXPECT_TRUE(run.hits.empty());
 
   PageRun empty;
   run_page("", empty);
-  EXPECT_TRUE(empty.sink.hits.empty());
+  EXPECT_TRUE(empty.hits.empty());
 }
 
 // The first hit's title no longer has the site's layout: its fields belong
@@ -174,13 +164,13 @@ TEST(ResultRows, FieldsOfAHitWithoutATitleAreIgnored) {
   ASSERT_NE(cut, Text::npos);
   PageRun run;
   run_page(Text(raw).replace(cut, botinfo.size(), "<dl class=\"Info\">"), run);
-  ASSERT_EQ(run.sink.hits.size(), 3u);
-  EXPECT_EQ(run.sink.hits[0].cells[kColTitle], "UBUNTU Server 20.04 LTS (live)");
-  EXPECT_EQ(run.sink.hits[0].cells[kColHash], "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c");
-  EXPECT_EQ(run.sink.hits[0].cells[kColDate], "2020-04-23");
-  EXPECT_EQ(run.sink.hits[0].cells[kColSize], "1.13 gb");
-  EXPECT_EQ(run.sink.hits[0].cells[kColPopularity], "87");
-  EXPECT_EQ(run.sink.hits[0].cells[kColLink], "thunder://QUFtYWduZXQ6P3h0PXVybjpidGloOjBmMWU=");
+  ASSERT_EQ(run.hits.size(), 3u);
+  EXPECT_EQ(run.hits[0].cells[kColTitle], "UBUNTU Server 20.04 LTS (live)");
+  EXPECT_EQ(run.hits[0].cells[kColHash], "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c");
+  EXPECT_EQ(run.hits[0].cells[kColDate], "2020-04-23");
+  EXPECT_EQ(run.hits[0].cells[kColSize], "1.13 gb");
+  EXPECT_EQ(run.hits[0].cells[kColPopularity], "87");
+  EXPECT_EQ(run.hits[0].cells[kColLink], "thunder://QUFtYWduZXQ6P3h0PXVybjpidGloOjBmMWU=");
 }
 
 // One hit in the site's layout (UTF-8, as the site sends it), written here
@@ -279,11 +269,11 @@ TEST(ResultRows, EveryHitKeepsItsOwnFields) {
     SCOPED_TRACE(c.name);
     PageRun run;
     run_page(c.page, run);
-    EXPECT_EQ(run.sink.hits.size(), c.rows.size());
-    if (run.sink.hits.size() != c.rows.size()) continue;
+    EXPECT_EQ(run.hits.size(), c.rows.size());
+    if (run.hits.size() != c.rows.size()) continue;
     for (size_t r = 0; r < c.rows.size(); ++r) {
       SCOPED_TRACE("row " + std::to_string(r + 1));
-      const ResultHit& got = run.sink.hits[r];
+      const ResultHit& got = run.hits[r];
       const Row& want = c.rows[r];
       // (long cells compared whole, but not printed)
       EXPECT_TRUE(got.cells[kColTitle] == want.title) << got.cells[kColTitle].substr(0, 40);
@@ -295,19 +285,18 @@ TEST(ResultRows, EveryHitKeepsItsOwnFields) {
       // the record carries the same values, a missing one as an empty piece
       EXPECT_TRUE(got.record == make_hit_record(want.title, want.date, want.size, want.hash));
     }
-    EXPECT_EQ(run.sink.events.size(), 2 * c.rows.size());
   }
 }
 
 TEST(ResultRows, AHitWithoutItsInfoHashHasAnEmptyMagnetLink) {
   PageRun run;
   run_page(page_of({hit(1), lacking(hit(2), &HitOnPage::hash), hit(3)}), run);
-  ASSERT_EQ(run.sink.hits.size(), 3u);
-  EXPECT_EQ(run.sink.hits[1].record,
+  ASSERT_EQ(run.hits.size(), 3u);
+  EXPECT_EQ(run.hits[1].record,
             "片名 hit 2创建日期:2021-01-02  文件大小:2.5 GB\r\n"
             "磁力链接 magnet:?xt=urn:btih:&xl\r\n"
             "迅雷链接 magnet:?xt=urn:btih:&xl\r\n");
-  EXPECT_EQ(run.sink.hits[2].record,
+  EXPECT_EQ(run.hits[2].record,
             "片名 hit 3创建日期:2021-01-03  文件大小:3.5 GB\r\n"
             "磁力链接 magnet:?xt=urn:btih:3a3b3c3d&xl\r\n"
             "迅雷链接 magnet:?xt=urn:btih:3a3b3c3d&xl\r\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window_win32.h"
+#include "app/window_controls_win32.h"
 #include "app/program_state.h"
 #include "search/page_text.h"
 #include "app/commands_win32.h"

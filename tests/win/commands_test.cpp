@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main_window_win32.h"
+#include "app/window_controls_win32.h"
 #include "app/program_state.h"
 #include "tests/win/search_test_support.h"
 #include "tests/win/window_test_support.h"
@@ -281,6 +282,7 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
   ASSERT_GT(threads_before, 0);
 
   std::atomic<bool> done{false};
+  std::atomic<bool> prober_ended{false};
   std::atomic<DWORD> longest_answer{0};
   HWND window = main_window();
   std::thread prober([&] {
@@ -291,6 +293,7 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
       longest_answer = std::max<DWORD>(longest_answer, GetTickCount() - asked);
       Sleep(5);
     }
+    prober_ended = true;
   });
   for (int i = 0; i < 60; ++i) {
     click(Control::NextPage);
@@ -298,6 +301,9 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
   }
   const bool finished = site.wait_for_workers(60, 60000);
   done = true;
+  // Its last question may still be on its way: this thread answers it before
+  // waiting for the prober, or the prober would wait out its 5 s for nothing.
+  pump_until([&] { return prober_ended.load(); }, 10000);
   prober.join();
   ASSERT_TRUE(finished) << "the 60 searches did not finish within 60 s";
 

@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "app/main_window_win32.h"
+#include "app/message_loop_win32.h"
+#include "app/result_menu_win32.h"
+#include "app/window_controls_win32.h"
 #include "win32/list_cells_win32.h"
 #include "app/program_state.h"
 #include "tests/win/window_test_support.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_window_win32.h"
+#include "app/window_controls_win32.h"
 #include "app/search_worker_win32.h"
 #include "tests/support/result_page.h"
 #include "tests/win/fixture_http_server.h"

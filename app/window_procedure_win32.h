@@ -1,11 +1,10 @@
 #pragma once
 // The main window as a window: its class, its creation with every control and
-// the created event, the routing of its events, and the message loop.
+// the created event, and the one window procedure, which routes every message
+// of the window to a named handler (window_procedure_win32.cpp). The
+// controls' own events go on through the event table (window_events_win32.h).
 #include <windows.h>
 
 // Creates the main window with every control and runs its created event.
 // Returns null when the window cannot be created.
 HWND create_main_window(HINSTANCE instance);
-
-// Runs the message loop until the main window has closed.
-int run_message_loop();

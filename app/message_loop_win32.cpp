@@ -1,0 +1,37 @@
+#include "app/message_loop_win32.h"
+
+#include <windows.h>
+
+#include "app/main_window_win32.h"
+
+namespace {
+
+// Esc anywhere in the window asks to close it; Tab moves the focus among the
+// controls. Returns true when the message has been handled.
+bool handle_window_key(const MSG& msg) {
+  HWND window = main_window();
+  if (!window || msg.message != WM_KEYDOWN) return false;
+  if (msg.hwnd != window && !IsChild(window, msg.hwnd)) return false;
+  if (msg.wParam == VK_ESCAPE) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return true;
+  }
+  if (msg.wParam == VK_TAB && !(GetKeyState(VK_CONTROL) < 0)) {
+    HWND next = GetNextDlgTabItem(window, GetFocus(), GetKeyState(VK_SHIFT) < 0);
+    if (next) SetFocus(next);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int run_message_loop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (handle_window_key(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The main window's controls: the table of their classes, styles, places,
+// sizes, texts and fonts, their creation, and reading and writing their texts.
+// The result list's rows: result_list_win32.h; the window: main_window_win32.h.
+#include <windows.h>
+
+#include "app/controls.h"
+#include "text/text.h"
+
+// Creates every control of the table in `window`, in table order. False when
+// one cannot be created.
+bool create_window_controls(HWND window);
+// Forgets the controls once the window is gone: their handles read null.
+void forget_window_controls();
+
+// Null before the controls exist and once the window is gone.
+HWND control_handle(Control control);
+Text control_text(Control control);
+// Nothing happens once the control is gone. A new status text is shown whole
+// (status_line_win32.h).
+void set_control_text(Control control, const Text& text);

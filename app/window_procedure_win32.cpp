@@ -1,0 +1,181 @@
+// The main window as a window: its class, its creation, and main_window_proc,
+// the one switch over its messages, each case handing on to a named handler.
+#include "app/window_procedure_win32.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "app/app_messages_win32.h"
+#include "app/focus_memory_win32.h"
+#include "app/main_window_win32.h"
+#include "app/resource_ids.h"
+#include "app/result_list_win32.h"
+#include "app/startup_close_win32.h"
+#include "app/status_line_win32.h"
+#include "app/window_controls_win32.h"
+#include "app/window_events_win32.h"
+#include "win32/wide_text_win32.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QuenlitMainWindow";
+
+// Set once the window is being destroyed: late worker requests are dropped.
+bool g_closing = false;
+
+// --- the handlers, in the order of the window procedure's cases -------------
+
+// Messages to a control that the event table binds are seen here first.
+LRESULT CALLBACK control_events_proc(HWND child, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  dispatch_event(EventVia::ControlMessage, GetDlgCtrlID(child), message, {wparam, result_view()});
+  return DefSubclassProc(child, message, wparam, lparam);
+}
+
+// The controls, the result list, and the hooks of the controls whose own
+// messages the event table binds. False when a control cannot be created.
+bool on_create(HWND window) {
+  main_window_created(window);
+  g_closing = false;
+  if (!create_window_controls(window)) return false;
+  main_result_list().attach(window, control_handle(Control::ResultList));
+  for (int i = 0; i < static_cast<int>(Control::Count); ++i) {
+    const Control control = static_cast<Control>(i);
+    if (has_control_message_events(control)) SetWindowSubclass(control_handle(control), control_events_proc, 1, 0);
+  }
+  return true;
+}
+
+// A button, an edit box's change or a menu item: the event table's.
+void on_command(WPARAM wparam) {
+  dispatch_event(EventVia::Command, LOWORD(wparam), HIWORD(wparam), {wparam, result_view()});
+}
+
+// The result list's own requests for cell texts, else the event table's.
+void on_notify(WPARAM wparam, NMHDR& header) {
+  if (main_result_list().on_notify(header)) return;
+  dispatch_event(EventVia::Notify, static_cast<int>(header.idFrom), header.code, {wparam, result_view()});
+}
+
+// Only the status line's colours are the window's own; false for another label.
+bool on_ctl_color_static(HWND label, HDC dc, LRESULT& brush) {
+  if (label != control_handle(Control::StatusLabel)) return false;
+  brush = status_line_colours(dc);
+  return true;
+}
+
+// True when the focus has been given back (the system then places none).
+bool on_activate(HWND window, WPARAM wparam) {
+  if (LOWORD(wparam) == WA_INACTIVE) {
+    remember_focus(window);
+    return false;
+  }
+  return restore_focus(window);
+}
+
+void on_close(HWND window) {
+  if (handle_close_request(window)) DestroyWindow(window);
+}
+
+void on_destroy() {
+  g_closing = true;
+  PostQuitMessage(0);
+}
+
+void on_nc_destroy() {
+  main_window_gone();
+  forget_window_controls();
+  forget_focus();
+}
+
+// The workers' requests (app_messages_win32.h). Once the window is closing
+// nothing more is taken over; the sender counts the hits it could not hand over.
+LRESULT on_clear_list() {
+  main_result_list().clear_rows();
+  return 0;
+}
+
+LRESULT on_row_count() { return main_result_list().settle_row_count(); }
+
+LRESULT on_set_status(const Text& text) {
+  set_control_text(Control::StatusLabel, text);
+  return 0;
+}
+
+LRESULT on_add_hits(std::vector<ResultHit>& hits) {
+  main_result_list().add_hits(hits);
+  return 1;  // taken over
+}
+
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      return on_create(window) ? 0 : -1;
+    case WM_COMMAND:
+      on_command(wparam);
+      return 0;
+    case WM_NOTIFY:
+      on_notify(wparam, *reinterpret_cast<NMHDR*>(lparam));
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      LRESULT brush = 0;
+      if (on_ctl_color_static(reinterpret_cast<HWND>(lparam), reinterpret_cast<HDC>(wparam), brush)) return brush;
+      break;
+    }
+    case WM_ACTIVATE:
+      if (on_activate(window, wparam)) return 0;
+      break;
+    case WM_TIMER:
+      if (main_result_list().on_timer(wparam)) return 0;
+      break;
+    case WM_CLOSE:
+      on_close(window);
+      return 0;
+    case WM_DESTROY:
+      on_destroy();
+      return 0;
+    case WM_NCDESTROY:
+      on_nc_destroy();
+      break;
+    case WM_APP_CLEAR_LIST:
+      return g_closing ? 0 : on_clear_list();
+    case WM_APP_ROW_COUNT:
+      return g_closing ? 0 : on_row_count();
+    case WM_APP_SET_STATUS:
+      return g_closing ? 0 : on_set_status(*reinterpret_cast<const Text*>(lparam));
+    case WM_APP_ADD_HITS:
+      return g_closing ? 0 : on_add_hits(*reinterpret_cast<std::vector<ResultHit>*>(lparam));
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool register_window_class(HINSTANCE instance) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = main_window_proc;
+  window_class.hInstance = instance;
+  // One 32 x 32 picture serves as both the large and the small icon.
+  window_class.hIcon =
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUENLIT), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+  window_class.hIconSm = window_class.hIcon;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kWindowClass;
+  return RegisterClassExW(&window_class) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+HWND create_main_window(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  if (!register_window_class(instance)) return nullptr;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
+  HWND window = CreateWindowExW(0, kWindowClass, to_wide(kWindowCaption).c_str(),
+                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                                left, top, kWindowWidth, kWindowHeight, nullptr, nullptr, instance, nullptr);
+  if (!window) return nullptr;
+  handle_window_created();
+  return window;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Moving through a code page 936 text one character at a time. The program
+// takes every byte of 0x80 or above for the first of a double-byte character
+// and the byte after it for its second, so a search that steps this way only
+// ever finds a text where a character starts (a second byte may be an ASCII
+// letter's, '[' or ']').
+#include <cstddef>
+#include <string_view>
+
+inline bool is_lead_byte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+
+// Where the next character starts after the one at `at`: two bytes on from a
+// lead byte that has a byte after it, else one.
+inline size_t next_char(std::string_view text, size_t at) {
+  return at + (is_lead_byte(text[at]) && at + 1 < text.size() ? 2 : 1);
+}
