@@ -1,7 +1,7 @@
 // Prints what a user feels of a search, in the real main window: the time
 // from the click on 搜索 to the final status for the first search of the run
-// (cold: nothing of the program's has run yet), for a 1000-hit page with 0, 1,
-// 5 and 10 MB already collected, for a 10 000-hit page and for a 40 MB page;
+// (cold: the window is up, but no search has fetched, matched or listed
+// anything yet), for a 1000-hit page with 0, 1, 5 and 10 MB already collected, for a 10 000-hit page and for a 40 MB page;
 // the longest answer of the window to another thread (SendMessageTimeout
 // WM_NULL) while each page arrives; the program's private bytes after 10 MB;
 // and where the time of the two large pages goes, stage by stage.
