@@ -82,6 +82,12 @@ private:
 // page from 0.6 s to 4.2 s).
 constexpr size_t kPieceBytes = 1024 * 1024;
 
+// Decoded bytes converted at a time by decode_page_text. Nothing is allocated
+// per piece, so the size hardly matters: pieces that stay in the cache with
+// their UTF-16 are a little faster (under Wine a 40 MB page took 190 ms in
+// pieces of 16 KB to 1 MB, 230 ms in 4 MB pieces, 340 ms in 16 MB pieces).
+constexpr size_t kDecodePieceBytes = 64 * 1024;
+
 // Undoes the escapes of a text in one pass, into whatever area the caller
 // gives, and can stop when the area is full and go on later where it stopped.
 class EscapeDecoder {
@@ -180,7 +186,7 @@ bool append_utf8_as_gbk(std::string_view utf8, std::u16string& wide, Text& out) 
 }  // namespace
 
 Text decode_page_text(const Text& text, std::optional<bool> convert_from_utf8) {
-  return decode_page_text_in_pieces(text, convert_from_utf8.value_or(false), kPieceBytes);
+  return decode_page_text_in_pieces(text, convert_from_utf8.value_or(false), kDecodePieceBytes);
 }
 
 Text decode_page_text_in_pieces(const Text& text, bool convert_from_utf8, size_t piece_bytes) {

@@ -18,8 +18,8 @@ using Utf16Buffer = std::u16string;
 // then read as UTF-8 and written in code page 936. Omitted means false.
 Text decode_page_text(const Text& text, std::optional<bool> convert_from_utf8 = std::nullopt);
 
-// decode_page_text converts a page a megabyte at a time; this one cuts it into
-// pieces of `piece_bytes`, so that tests can cut short texts at every place.
+// decode_page_text converts a page a piece at a time; this one takes pieces of
+// `piece_bytes`, so that tests can cut short texts at every place.
 Text decode_page_text_in_pieces(const Text& text, bool convert_from_utf8, size_t piece_bytes);
 
 // UTF-8 to code page 936: invalid UTF-8 gives U+FFFD and so '?', as does every
