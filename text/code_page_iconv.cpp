@@ -139,10 +139,11 @@ size_t gbk_length(const Gbk936Tables& tables, std::u16string_view text) {
 
 void append_utf16_as_gbk(const Gbk936Tables& tables, std::u16string_view text, std::string& out) {
   // Written in place, cut to size at the end: into room for two bytes a code
-  // unit when `out` has it, else into exactly the room needed.
+  // unit when `out` has it or holds nothing yet, else into exactly the room
+  // needed, which may still fit where it is.
   const size_t at = out.size();
   const size_t longest = text.size() * 2;
-  out.resize(at + (longest <= out.capacity() - at ? longest : gbk_length(tables, text)));
+  out.resize(at + (at == 0 || longest <= out.capacity() - at ? longest : gbk_length(tables, text)));
   char* w = out.data() + at;
   for (const char16_t unit : text) {
     if (unit < 0x80) {
