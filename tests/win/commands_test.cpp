@@ -281,6 +281,7 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
   ASSERT_GT(threads_before, 0);
 
   std::atomic<bool> done{false};
+  std::atomic<bool> prober_stopped{false};
   std::atomic<DWORD> longest_answer{0};
   HWND window = main_window();
   std::thread prober([&] {
@@ -291,6 +292,7 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
       longest_answer = std::max<DWORD>(longest_answer, GetTickCount() - asked);
       Sleep(5);
     }
+    prober_stopped = true;
   });
   for (int i = 0; i < 60; ++i) {
     click(Control::NextPage);
@@ -298,6 +300,9 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
   }
   const bool finished = site.wait_for_workers(60, 60000);
   done = true;
+  // The prober may be waiting for the window's answer right now: the window
+  // keeps answering until it has stopped, or joining would hold both up.
+  pump_until([&] { return prober_stopped.load(); }, 10000);
   prober.join();
   ASSERT_TRUE(finished) << "the 60 searches did not finish within 60 s";
 
