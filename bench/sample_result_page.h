@@ -41,3 +41,14 @@ inline PageOptions sample_page_options() {
 }
 
 inline std::string sample_result_page(int hits) { return result_page(sample_hits(hits), sample_page_options()); }
+
+// A page of `hits` hits padded with file lists to about `bytes` bytes, like a
+// search whose hits each list thousands of files.
+inline std::string sample_padded_page(int hits, size_t bytes) {
+  const std::vector<PageHit> page_hits = sample_hits(hits);
+  PageOptions options = sample_page_options();
+  const std::string filler = u8"<p class=\"files\">蓝色星球 Blue.Planet.S01E01.1080p.BluRay.x264.mkv 4.2 GB</p>";
+  const size_t unpadded = result_page(page_hits, options).size();
+  options.filler_lines.assign(bytes > unpadded ? (bytes - unpadded) / hits / (filler.size() + 1) : 0, filler);
+  return result_page(page_hits, options);
+}

@@ -1,8 +1,10 @@
 // Prints what a user feels of a search, in the real main window: the time
-// from the click on 搜索 to the final status for a 1000-hit page with 0, 1, 5
-// and 10 MB already collected; the longest answer of the window to another
-// thread (SendMessageTimeout WM_NULL) while each page arrives; the program's
-// private bytes after 10 MB; and a 40 MB page, with where its time goes.
+// from the click on 搜索 to the final status for the first search of the run
+// (cold: the window is up, but no search has fetched, matched or listed
+// anything yet), for a 1000-hit page with 0, 1, 5 and 10 MB already collected, for a 10 000-hit page and for a 40 MB page;
+// the longest answer of the window to another thread (SendMessageTimeout
+// WM_NULL) while each page arrives; the program's private bytes after 10 MB;
+// and where the time of the two large pages goes, stage by stage.
 // Pages come from a fixture server on 127.0.0.1.
 // Run under Wine like the tests:
 //   xvfb-run -a -s "-screen 0 1024x768x24" scripts/wine-run.sh build-win/bench/window_bench_win32.exe
@@ -37,20 +39,19 @@ double ms_since(Clock::time_point start) {
 
 constexpr int kBigPageHits = 200;
 constexpr size_t kBigPageBytes = 40u << 20;
+constexpr int kManyHits = 10000;
 
-// A page of 200 hits padded with file lists to about 40 MB.
-std::string big_page() {
-  const std::vector<PageHit> hits = sample_hits(kBigPageHits);
-  PageOptions options = sample_page_options();
-  const std::string filler = u8"<p class=\"files\">蓝色星球 Blue.Planet.S01E01.1080p.BluRay.x264.mkv 4.2 GB</p>";
-  const size_t unpadded = result_page(hits, options).size();
-  options.filler_lines.assign((kBigPageBytes - unpadded) / kBigPageHits / (filler.size() + 1), filler);
-  return result_page(hits, options);
-}
+struct Pages {
+  std::string small;  // 1000 hits
+  std::string many;   // 10 000 hits
+  std::string big;    // 200 hits in 40 MB
+};
 
-std::string serve(const std::string& target, const std::string& small, const std::string& big) {
-  const bool wants_big = target.find("/search/big_") == 0;
-  return FixtureHttpServer::response(200, "OK", wants_big ? big : small);
+std::string serve(const std::string& target, const Pages& pages) {
+  const std::string& page = target.find("/search/big_") == 0    ? pages.big
+                            : target.find("/search/many_") == 0 ? pages.many
+                                                                 : pages.small;
+  return FixtureHttpServer::response(200, "OK", page);
 }
 
 std::wstring status_text() {
@@ -140,10 +141,31 @@ double private_mb() {
 
 double collected_mb() { return collected_text().size() / 1048576.0; }
 
-// Where a 40 MB page's time goes, stage by stage, on this thread.
-void big_page_stages(const std::string& host) {
+void print_figures(const char* what, const SearchFigures& figures) {
+  std::printf("%s: click -> final status %6.1f ms, longest round trip %5.1f ms\n", what, figures.click_to_done_ms,
+              figures.longest_round_trip_ms);
+}
+
+// Three searches of one page; prints the median and the worst of each figure.
+bool search_three_times(const char* what, const wchar_t* keyword, int expected_rows) {
+  std::array<double, 3> done{}, round_trip{};
+  for (size_t run = 0; run < done.size(); ++run) {
+    const SearchFigures figures = search_once(keyword, expected_rows);
+    if (figures.click_to_done_ms < 0) return false;
+    done[run] = figures.click_to_done_ms;
+    round_trip[run] = figures.longest_round_trip_ms;
+  }
+  std::sort(done.begin(), done.end());
+  std::sort(round_trip.begin(), round_trip.end());
+  std::printf("%s: click -> final status %6.1f ms (worst %6.1f), longest round trip %5.1f ms (worst %5.1f)\n", what,
+              done[1], done[2], round_trip[1], round_trip[2]);
+  return true;
+}
+
+// Where a page's time goes, stage by stage, on this thread.
+void page_stages(const std::string& host, const char* keyword) {
   auto start = Clock::now();
-  const std::string body = http_get("http://" + host + "/search/big_ctime_1.html").body;
+  const std::string body = http_get("http://" + host + "/search/" + keyword + "_ctime_1.html").body;
   const double fetch_ms = ms_since(start);
   start = Clock::now();
   const Text decoded = decode_page_text(body, true);
@@ -159,9 +181,11 @@ void big_page_stages(const std::string& host) {
 }  // namespace
 
 int main() {
-  const std::string small = sample_result_page(1000);
-  const std::string big = big_page();
-  FixtureHttpServer server([&](const std::string& target) { return serve(target, small, big); });
+  Pages pages;
+  pages.small = sample_result_page(1000);
+  pages.many = sample_result_page(kManyHits);
+  pages.big = sample_padded_page(kBigPageHits, kBigPageBytes);
+  FixtureHttpServer server([&](const std::string& target) { return serve(target, pages); });
   if (!server.listening()) {
     std::printf("no fixture server\n");
     return 1;
@@ -173,36 +197,33 @@ int main() {
   UpdateWindow(window);
   pump_once();
 
-  std::printf("1000-hit page: %.0f KB\n", small.size() / 1024.0);
+  std::printf("1000-hit page: %.0f KB\n", pages.small.size() / 1024.0);
   const double private_at_start = private_mb();
-  double collected_at_start = collected_mb();
+  const double collected_at_start = collected_mb();
+  // The first search of the run pays for whatever starts on first use.
+  const SearchFigures cold = search_once(L"cold", 1000);
+  if (cold.click_to_done_ms < 0) return 1;
+  print_figures("first search of the run", cold);
   for (const double wanted_mb : {0.0, 1.0, 5.0, 10.0}) {
     while (collected_mb() < wanted_mb) {
       if (search_once(L"fill", 1000).click_to_done_ms < 0) return 1;
     }
-    // Three runs; the median and the worst of each figure. The collected text
-    // grows by a fifth of a megabyte a run.
-    const double before = collected_mb();
-    std::array<double, 3> done{}, round_trip{};
-    for (size_t run = 0; run < done.size(); ++run) {
-      const SearchFigures figures = search_once(L"bench", 1000);
-      done[run] = figures.click_to_done_ms;
-      round_trip[run] = figures.longest_round_trip_ms;
-    }
-    std::sort(done.begin(), done.end());
-    std::sort(round_trip.begin(), round_trip.end());
-    std::printf("collected %5.1f MB: click -> final status %6.1f ms (worst %6.1f), longest round trip %5.1f ms (worst %5.1f)\n",
-                before, done[1], done[2], round_trip[1], round_trip[2]);
+    // The collected text grows by a fifth of a megabyte a run.
+    char what[64];
+    std::snprintf(what, sizeof what, "collected %5.1f MB", collected_mb());
+    if (!search_three_times(what, L"bench", 1000)) return 1;
   }
   const double gained_mb = collected_mb() - collected_at_start;
   std::printf("private bytes: %.1f MB at start, %.1f MB with %.1f MB collected (%.2f x what was collected)\n",
               private_at_start, private_mb(), collected_mb(), (private_mb() - private_at_start) / gained_mb);
 
-  std::printf("40 MB page (%d hits, %.1f MB):\n", kBigPageHits, big.size() / 1048576.0);
-  const SearchFigures figures = search_once(L"big", kBigPageHits);
-  std::printf("  click -> final status %.1f ms, longest round trip %.1f ms\n", figures.click_to_done_ms,
-              figures.longest_round_trip_ms);
-  big_page_stages(server.host());
+  std::printf("10 000-hit page (%.1f MB):\n", pages.many.size() / 1048576.0);
+  if (!search_three_times("  10 000 hits", L"many", kManyHits)) return 1;
+  page_stages(server.host(), "many");
+
+  std::printf("40 MB page (%d hits, %.1f MB):\n", kBigPageHits, pages.big.size() / 1048576.0);
+  print_figures("  40 MB", search_once(L"big", kBigPageHits));
+  page_stages(server.host(), "big");
 
   DestroyWindow(window);
   pump_once();

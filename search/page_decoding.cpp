@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -24,98 +25,145 @@ constexpr std::array<int, 256> make_digit_values() {
 }
 constexpr std::array<int, 256> kDigitValues = make_digit_values();
 
-// The text as a C string sees it: up to its first zero byte.
-std::string_view c_string_view(const Text& text) { return std::string_view(text.c_str()); }
+// Decoded bytes converted at a time by decode_page_text. Nothing is allocated
+// per piece, so the size hardly matters: pieces that stay in the cache with
+// their UTF-16 are a little faster (under Wine a 40 MB page took 190 ms in
+// pieces of 16 KB to 1 MB, 230 ms in 4 MB pieces, 340 ms in 16 MB pieces).
+constexpr size_t kDecodePieceBytes = 64 * 1024;
 
-// Percent-decodes `in` from `i` on, appending to `out` until it has grown by
-// about `piece` bytes or the input ends; returns where the input stopped.
-size_t percent_decode(std::string_view in, size_t i, size_t piece, Text& out) {
-  const size_t length = in.size();
-  const size_t stop_at = out.size() + piece;
-  const auto digit_at = [&](size_t j) { return j < length ? kDigitValues[static_cast<unsigned char>(in[j])] : 0; };
-  while (i < length && out.size() < stop_at) {
-    // Copy the run up to the next escape in one go: pages have few escapes.
-    const size_t percent = in.find('%', i);
-    const size_t run_end = std::min(percent == std::string_view::npos ? length : percent, i + piece);
-    out.append(in.data() + i, run_end - i);
-    i = run_end;
-    if (i >= length || in[i] != '%') continue;
-    const int value = 16 * digit_at(i + 1) + digit_at(i + 2);
-    const unsigned char byte = static_cast<unsigned char>(static_cast<unsigned>(value) & 0xFFu);
-    if (byte != 0) out.push_back(static_cast<char>(byte));
-    i += 3;
-  }
-  return i;
-}
+// Undoes the escapes of a text in one pass, into whatever area the caller
+// gives, and can stop when the area is full and go on later where it stopped.
+class EscapeDecoder {
+public:
+  explicit EscapeDecoder(const Text& text) : in_(text.data()), end_(text.data() + text.size()) {}
 
-// How many bytes at the end of `bytes` begin a UTF-8 sequence that the bytes
-// after them may complete: they wait for the next piece, so that converting
-// piece by piece gives what converting the whole would.
-size_t unfinished_utf8_tail(std::string_view bytes) {
-  for (size_t k = 1; k <= 3 && k <= bytes.size(); ++k) {
-    const auto c = static_cast<unsigned char>(bytes[bytes.size() - k]);
-    if (c < 0x80) return 0;
-    if (c >= 0xC0) {
-      const size_t needed = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      return needed > k ? k : 0;
+  // Whether the text has ended: at its end or its first zero byte.
+  bool ended() const { return ended_; }
+
+  // Writes the decoded bytes from `out` on, until the text ends or `out`
+  // reaches `out_end`; returns where writing stopped. Each escape writes one
+  // byte or none, so an escape is never left half done between two calls.
+  char* decode(char* out, char* out_end) {
+    while (!ended_ && out < out_end) {
+      // Eight bytes at a time while none of them is "%" or zero: most of a
+      // page is copied as it stands.
+      while (end_ - in_ >= 8 && out_end - out >= 8) {
+        uint64_t word;
+        std::memcpy(&word, in_, 8);
+        if (has_zero_byte(word) || has_zero_byte(word ^ kEightPercents)) break;
+        std::memcpy(out, &word, 8);
+        in_ += 8;
+        out += 8;
+      }
+      if (in_ == end_ || *in_ == '\0') {
+        ended_ = true;
+      } else if (*in_ != '%') {
+        *out++ = *in_++;
+      } else {
+        const unsigned char byte = escape_value();
+        if (byte != 0) *out++ = static_cast<char>(byte);
+      }
     }
+    return out;
+  }
+
+private:
+  static constexpr uint64_t kEightPercents = 0x2525252525252525ull;
+
+  static bool has_zero_byte(uint64_t word) {
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+  }
+
+  // The byte of the escape at `in_`, which it consumes: "%" and the two places
+  // after it, whatever they hold. A place past the end of the text counts 0.
+  unsigned char escape_value() {
+    int digits[2] = {0, 0};
+    for (int& digit : digits) {
+      ++in_;
+      if (in_ == end_ || *in_ == '\0') {
+        ended_ = true;
+        break;
+      }
+      digit = kDigitValues[static_cast<unsigned char>(*in_)];
+    }
+    if (!ended_) ++in_;
+    return static_cast<unsigned char>(static_cast<unsigned>(16 * digits[0] + digits[1]) & 0xFFu);
+  }
+
+  const char* in_;
+  const char* end_;
+  bool ended_ = false;
+};
+
+// Where decoded bytes may be cut so that converting the two parts gives what
+// converting the whole would: no UTF-8 sequence may run across the cut. Only
+// a byte from C0 up starts a sequence (or is one invalid byte on its own), and
+// a sequence is at most four bytes long. Best is a cut after three bytes none
+// of which starts one, found within the last few bytes of any page that has
+// markup; there the conversion needs nothing after the cut to read the end.
+// Else right before the last byte that starts one, which ends whatever came
+// before it. 0 when neither is found.
+size_t sequence_cut(std::string_view bytes) {
+  constexpr size_t kSearched = 64;
+  const auto starts_sequence = [&](size_t i) { return static_cast<unsigned char>(bytes[i]) >= 0xC0; };
+  const size_t lowest = bytes.size() > kSearched ? bytes.size() - kSearched : 0;
+  for (size_t cut = bytes.size(); cut > lowest; --cut) {
+    // The start of the bytes counts as clean: nothing runs across it either.
+    bool clean = true;
+    for (size_t i = cut >= 3 ? cut - 3 : 0; i < cut; ++i) clean = clean && !starts_sequence(i);
+    if (clean) return cut;
+  }
+  for (size_t cut = bytes.size(); cut > lowest; --cut) {
+    if (starts_sequence(cut - 1)) return cut - 1;
   }
   return 0;
 }
 
-// UTF-8 to code page 936 a piece at a time, so that neither the whole text
-// in UTF-16 nor a second whole copy of it is ever held.
-class Utf8ToGbk {
-public:
-  explicit Utf8ToGbk(size_t expected) { out_.reserve(expected); }
-
-  // Converts what `pending` holds but its unfinished tail, which stays.
-  void convert(Text& pending, bool last) {
-    const size_t keep = last ? 0 : unfinished_utf8_tail(pending);
-    const std::string_view ready(pending.data(), pending.size() - keep);
-    if (!ready.empty() && ok_) {
-      const std::optional<Text> narrow = utf8_to_gbk_text(ready);
-      if (narrow) {
-        out_ += *narrow;
-      } else {
-        ok_ = false;  // a code page the system lacks gives nothing, not part of the text
-      }
-    }
-    pending.erase(0, pending.size() - keep);
-  }
-
-  Text take() { return ok_ ? std::move(out_) : Text(); }
-
-private:
-  Text out_;
-  bool ok_ = true;
-};
-
-// Bytes percent-decoded before they are converted: small beside a large page,
-// large enough that a call per piece costs nothing (under Wine each call to
-// the conversions costs milliseconds of its own: 64 KB pieces took a 40 MB
-// page from 0.6 s to 4.2 s).
-constexpr size_t kPieceBytes = 1024 * 1024;
+// UTF-8 to code page 936, appended to `out`; `wide` is kept by the caller
+// from piece to piece.
+bool append_utf8_as_gbk(std::string_view utf8, std::u16string& wide, Text& out) {
+  wide.clear();
+  return append_multibyte_to_utf16(kCodePageUtf8, utf8, wide) && append_utf16_to_multibyte(kCodePageGbk, wide, out);
+}
 
 }  // namespace
 
 Text decode_page_text(const Text& text, std::optional<bool> convert_from_utf8) {
-  const std::string_view in = c_string_view(text);
-  if (!convert_from_utf8.value_or(false)) {
-    Text out;
-    out.reserve(in.size());
-    percent_decode(in, 0, in.size(), out);
+  return decode_page_text_in_pieces(text, convert_from_utf8.value_or(false), kDecodePieceBytes);
+}
+
+Text decode_page_text_in_pieces(const Text& text, bool convert_from_utf8, size_t piece_bytes) {
+  EscapeDecoder decoder(text);
+  if (!convert_from_utf8) {
+    // Undoing escapes only shortens the text: decoded in place, cut to size.
+    Text out(text.size(), '\0');
+    out.resize(static_cast<size_t>(decoder.decode(out.data(), out.data() + out.size()) - out.data()));
     return out;
   }
-  // Code page 936 never takes more bytes than UTF-8 for the same text, and
-  // undoing escapes only shortens it: the input's length is enough room.
-  Utf8ToGbk converter(in.size());
-  Text piece;
-  piece.reserve(kPieceBytes + 4);
-  for (size_t i = 0; i < in.size();) {
-    i = percent_decode(in, i, kPieceBytes, piece);
-    converter.convert(piece, false);
+  // The page is decoded a piece at a time into one buffer, and each piece is
+  // converted into one UTF-16 buffer and from there onto the end of the
+  // result, so that no whole copy of the page is held besides the result. Code
+  // page 936 never takes more bytes than UTF-8 for the same text, and undoing
+  // escapes only shortens it: the input's length is room enough for the result.
+  Text out;
+  out.reserve(text.size());
+  std::string piece(std::max<size_t>(std::min(piece_bytes, text.size()), 1), '\0');
+  std::u16string wide;
+  wide.reserve(piece.size() + 3);  // what the conversion may need beyond one unit a byte
+  size_t held = 0;  // decoded bytes at the start of `piece`, not yet converted
+  while (true) {
+    held = static_cast<size_t>(decoder.decode(piece.data() + held, piece.data() + piece.size()) - piece.data());
+    if (decoder.ended()) break;
+    const size_t cut = sequence_cut(std::string_view(piece.data(), held));
+    if (cut == 0) {
+      piece.resize(piece.size() * 2);  // a piece with no place to cut it: a longer one
+      continue;
+    }
+    // A code page the system lacks gives nothing, not part of the text.
+    if (!append_utf8_as_gbk(std::string_view(piece.data(), cut), wide, out)) return Text();
+    std::memmove(piece.data(), piece.data() + cut, held - cut);
+    held -= cut;
   }
-  converter.convert(piece, true);
-  return converter.take();
+  if (!append_utf8_as_gbk(std::string_view(piece.data(), held), wide, out)) return Text();
+  return out;
 }

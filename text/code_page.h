@@ -13,13 +13,34 @@
 constexpr unsigned kCodePageGbk = 936;    // the program's own texts
 constexpr unsigned kCodePageUtf8 = 65001; // result pages
 
-// Bytes in `code_page` to UTF-16. Each invalid UTF-8 sequence becomes U+FFFD.
-// nullopt when the code page is not available.
-std::optional<std::u16string> multibyte_to_utf16(unsigned code_page, std::string_view bytes);
+// Bytes in `code_page` to UTF-16, appended to `out`. Each invalid UTF-8
+// sequence becomes U+FFFD. False, with `out` as it was, when the code page is
+// not available.
+bool append_multibyte_to_utf16(unsigned code_page, std::string_view bytes, std::u16string& out);
 
-// UTF-16 to bytes in `code_page`; a character the code page lacks becomes '?'.
-// nullopt when the code page is not available.
-std::optional<std::string> utf16_to_multibyte(unsigned code_page, std::u16string_view text);
+// UTF-16 to bytes in `code_page`, appended to `out`; a character the code page
+// lacks becomes '?'. False, with `out` as it was, when the code page is not
+// available.
+bool append_utf16_to_multibyte(unsigned code_page, std::u16string_view text, std::string& out);
+
+// Both append into the room `out` already has whenever the longest possible
+// result fits there, without a pass to count first: a caller that converts a
+// long text piece by piece into buffers it reserved once neither allocates
+// nor copies per piece. Otherwise they count and grow `out` to fit.
+
+// Bytes in `code_page` to UTF-16; nullopt when the code page is not available.
+inline std::optional<std::u16string> multibyte_to_utf16(unsigned code_page, std::string_view bytes) {
+  std::u16string out;
+  if (!append_multibyte_to_utf16(code_page, bytes, out)) return std::nullopt;
+  return out;
+}
+
+// UTF-16 to bytes in `code_page`; nullopt when the code page is not available.
+inline std::optional<std::string> utf16_to_multibyte(unsigned code_page, std::u16string_view text) {
+  std::string out;
+  if (!append_utf16_to_multibyte(code_page, text, out)) return std::nullopt;
+  return out;
+}
 
 // The program's texts and UTF-16, both ways: the one pair every layer uses to
 // cross between code page 936 and UTF-16. A failure gives the empty text.

@@ -104,9 +104,8 @@ private:
   std::vector<uint16_t> units_;
 };
 
-std::u16string gbk_to_utf16(const Gbk936Tables& tables, std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
+void append_gbk_as_utf16(const Gbk936Tables& tables, std::string_view bytes, std::u16string& out) {
+  out.reserve(out.size() + bytes.size());
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -129,13 +128,23 @@ std::u16string gbk_to_utf16(const Gbk936Tables& tables, std::string_view bytes) 
       ++i;
     }
   }
-  return out;
 }
 
-std::string utf16_to_gbk(const Gbk936Tables& tables, std::u16string_view text) {
-  // At most two bytes a code unit: written in place, cut to size at the end.
-  std::string out(text.size() * 2, '\0');
-  char* w = out.data();
+// The bytes `text` takes in code page 936.
+size_t gbk_length(const Gbk936Tables& tables, std::u16string_view text) {
+  size_t length = 0;
+  for (const char16_t unit : text) length += unit >= 0x80 && tables.unit_to_code(unit) >= 0x100 ? 2 : 1;
+  return length;
+}
+
+void append_utf16_as_gbk(const Gbk936Tables& tables, std::u16string_view text, std::string& out) {
+  // Written in place, cut to size at the end: into room for two bytes a code
+  // unit when `out` has it or holds nothing yet, else into exactly the room
+  // needed, which may still fit where it is.
+  const size_t at = out.size();
+  const size_t longest = text.size() * 2;
+  out.resize(at + (at == 0 || longest <= out.capacity() - at ? longest : gbk_length(tables, text)));
+  char* w = out.data() + at;
   for (const char16_t unit : text) {
     if (unit < 0x80) {
       *w++ = static_cast<char>(unit);
@@ -153,13 +162,13 @@ std::string utf16_to_gbk(const Gbk936Tables& tables, std::u16string_view text) {
     }
   }
   out.resize(static_cast<size_t>(w - out.data()));
-  return out;
 }
 
-std::u16string utf8_to_utf16(std::string_view bytes) {
+void append_utf8_as_utf16(std::string_view bytes, std::u16string& out) {
   // Never more code units than bytes: written in place, cut to size at the end.
-  std::u16string out(bytes.size(), u'\0');
-  char16_t* w = out.data();
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* w = out.data() + start;
   const size_t n = bytes.size();
   const auto at = [&](size_t j) { return static_cast<unsigned char>(bytes[j]); };
   for (size_t i = 0; i < n;) {
@@ -222,12 +231,10 @@ std::u16string utf8_to_utf16(std::string_view bytes) {
     i = j;
   }
   out.resize(static_cast<size_t>(w - out.data()));
-  return out;
 }
 
-std::string utf16_to_utf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void append_utf16_as_utf8(std::u16string_view text, std::string& out) {
+  out.reserve(out.size() + text.size());
   const size_t n = text.size();
   for (size_t i = 0; i < n; ++i) {
     uint32_t cp = text[i];
@@ -253,27 +260,34 @@ std::string utf16_to_utf8(std::u16string_view text) {
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
   }
-  return out;
 }
 
 }  // namespace
 
-std::optional<std::u16string> multibyte_to_utf16(unsigned code_page, std::string_view bytes) {
-  if (code_page == kCodePageUtf8) return utf8_to_utf16(bytes);
+bool append_multibyte_to_utf16(unsigned code_page, std::string_view bytes, std::u16string& out) {
+  if (code_page == kCodePageUtf8) {
+    append_utf8_as_utf16(bytes, out);
+    return true;
+  }
   if (code_page == kCodePageGbk) {
     const Gbk936Tables* tables = Gbk936Tables::get();
-    if (tables == nullptr) return std::nullopt;
-    return gbk_to_utf16(*tables, bytes);
+    if (tables == nullptr) return false;
+    append_gbk_as_utf16(*tables, bytes, out);
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
-std::optional<std::string> utf16_to_multibyte(unsigned code_page, std::u16string_view text) {
-  if (code_page == kCodePageUtf8) return utf16_to_utf8(text);
+bool append_utf16_to_multibyte(unsigned code_page, std::u16string_view text, std::string& out) {
+  if (code_page == kCodePageUtf8) {
+    append_utf16_as_utf8(text, out);
+    return true;
+  }
   if (code_page == kCodePageGbk) {
     const Gbk936Tables* tables = Gbk936Tables::get();
-    if (tables == nullptr) return std::nullopt;
-    return utf16_to_gbk(*tables, text);
+    if (tables == nullptr) return false;
+    append_utf16_as_gbk(*tables, text, out);
+    return true;
   }
-  return std::nullopt;
+  return false;
 }

@@ -6,20 +6,48 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
 
-bool convert_to_utf16(unsigned code_page, const char* bytes, int size, std::u16string& out) {
-  const int needed = MultiByteToWideChar(code_page, 0, bytes, size, nullptr, 0);
-  if (needed <= 0) return false;
+// Appends what `convert(area, size)` writes to `out`; `convert` is one of the
+// platform conversions over a fixed input, and counts when the area is null.
+// When `longest` units, the most the input can give, fit the room `out` has,
+// the conversion goes straight there and is cut to size: counting first is a
+// pass over the whole input of its own. Otherwise, or when the room proved
+// short after all, the platform counts and `out` grows to fit.
+template <class String, class Convert>
+bool append_converted(String& out, size_t longest, Convert convert) {
   const size_t at = out.size();
+  if (longest <= out.capacity() - at && longest <= static_cast<size_t>(INT_MAX)) {
+    out.resize(at + longest);
+    const int written = convert(&out[at], static_cast<int>(longest));
+    if (written > 0) {
+      out.resize(at + static_cast<size_t>(written));
+      return true;
+    }
+    out.resize(at);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+  }
+  const int needed = convert(nullptr, 0);
+  if (needed <= 0) return false;
   out.resize(at + static_cast<size_t>(needed));
-  const int written =
-      MultiByteToWideChar(code_page, 0, bytes, size, reinterpret_cast<wchar_t*>(&out[at]), needed);
-  if (written <= 0) return false;
+  const int written = convert(&out[at], needed);
+  if (written <= 0) {
+    out.resize(at);
+    return false;
+  }
   out.resize(at + static_cast<size_t>(written));
   return true;
+}
+
+// Each byte gives at most one code unit in the code pages the program reads
+// (UTF-8 and 936), so the input's length is the longest result.
+bool append_to_utf16(unsigned code_page, const char* bytes, size_t size, std::u16string& out) {
+  return append_converted(out, size, [&](char16_t* area, int units) {
+    return MultiByteToWideChar(code_page, 0, bytes, static_cast<int>(size), reinterpret_cast<wchar_t*>(area), units);
+  });
 }
 
 // Whether a UTF-8 sequence starts among the last three bytes, where the end
@@ -33,40 +61,47 @@ bool may_end_cut_short(std::string_view bytes) {
   return false;
 }
 
+// The most bytes one UTF-16 code unit can take in `code_page`: the code
+// page's longest character, but never more than three (UTF-8 says four, for a
+// character that takes two units).
+size_t longest_per_unit(unsigned code_page) {
+  CPINFO info{};
+  if (!GetCPInfo(code_page, &info) || info.MaxCharSize == 0) return 3;
+  return std::min<size_t>(info.MaxCharSize, 3);
+}
+
 }  // namespace
 
-std::optional<std::u16string> multibyte_to_utf16(unsigned code_page, std::string_view bytes) {
-  if (!IsValidCodePage(code_page)) return std::nullopt;
-  if (bytes.empty()) return std::u16string();
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-  std::u16string out;
+bool append_multibyte_to_utf16(unsigned code_page, std::string_view bytes, std::u16string& out) {
+  if (!IsValidCodePage(code_page)) return false;
+  if (bytes.empty()) return true;
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
   if (code_page == CP_UTF8 && may_end_cut_short(bytes)) {
     // Three zero bytes let every sequence be read whole; each gives one
     // U+0000, taken off again.
     constexpr size_t kPadding = 3;
-    if (bytes.size() > static_cast<size_t>(INT_MAX) - kPadding) return std::nullopt;
+    if (bytes.size() > static_cast<size_t>(INT_MAX) - kPadding) return false;
     std::string padded(bytes);
     padded.append(kPadding, '\0');
-    if (!convert_to_utf16(code_page, padded.data(), static_cast<int>(padded.size()), out)) return std::nullopt;
-    if (out.size() < kPadding) return std::nullopt;
+    const size_t at = out.size();
+    if (!append_to_utf16(code_page, padded.data(), padded.size(), out)) return false;
+    if (out.size() - at < kPadding) {
+      out.resize(at);
+      return false;
+    }
     out.resize(out.size() - kPadding);
-  } else if (!convert_to_utf16(code_page, bytes.data(), static_cast<int>(bytes.size()), out)) {
-    return std::nullopt;
+    return true;
   }
-  return out;
+  return append_to_utf16(code_page, bytes.data(), bytes.size(), out);
 }
 
-std::optional<std::string> utf16_to_multibyte(unsigned code_page, std::u16string_view text) {
-  if (!IsValidCodePage(code_page)) return std::nullopt;
-  if (text.empty()) return std::string();
-  if (text.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+bool append_utf16_to_multibyte(unsigned code_page, std::u16string_view text, std::string& out) {
+  if (!IsValidCodePage(code_page)) return false;
+  if (text.empty()) return true;
+  if (text.size() > static_cast<size_t>(INT_MAX)) return false;
   const int size = static_cast<int>(text.size());
   const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
-  const int needed = WideCharToMultiByte(code_page, 0, wide, size, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return std::nullopt;
-  std::string out(static_cast<size_t>(needed), '\0');
-  const int written = WideCharToMultiByte(code_page, 0, wide, size, out.data(), needed, nullptr, nullptr);
-  if (written <= 0) return std::nullopt;
-  out.resize(static_cast<size_t>(written));
-  return out;
+  return append_converted(out, text.size() * longest_per_unit(code_page), [&](char* area, int bytes) {
+    return WideCharToMultiByte(code_page, 0, wide, size, area, bytes, nullptr, nullptr);
+  });
 }

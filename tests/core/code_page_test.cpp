@@ -57,11 +57,24 @@ const std::vector<DecodeCase>& decode_cases() {
   return cases;
 }
 
+// What a buffer held before an append, long enough that a buffer made from
+// it has no room to spare.
+const std::string kHeld = "held before: 0123456789abcdefghijklmnopqrstuvwxyz";
+const std::u16string kHeld16(kHeld.begin(), kHeld.end());
+
 TEST(CodePage, DecodesTable) {
   for (const DecodeCase& c : decode_cases()) {
     const auto out = multibyte_to_utf16(c.code_page, c.bytes);
     ASSERT_TRUE(out.has_value()) << c.name;
     EXPECT_EQ(*out, c.expected) << c.name;
+    // Appended, the result is the same whether it goes straight into room
+    // reserved for it or the buffer has to grow.
+    for (const bool reserved : {false, true}) {
+      std::u16string appended = kHeld16;
+      if (reserved) appended.reserve(kHeld16.size() + c.bytes.size() + 8);
+      ASSERT_TRUE(append_multibyte_to_utf16(c.code_page, c.bytes, appended)) << c.name;
+      EXPECT_EQ(appended, kHeld16 + c.expected) << c.name << (reserved ? ", reserved" : "");
+    }
   }
 }
 
@@ -111,6 +124,12 @@ TEST(CodePage, EncodesTable) {
     const auto out = utf16_to_multibyte(c.code_page, c.text);
     ASSERT_TRUE(out.has_value()) << c.name;
     EXPECT_EQ(*out, c.expected) << c.name;
+    for (const bool reserved : {false, true}) {
+      std::string appended = kHeld;
+      if (reserved) appended.reserve(kHeld.size() + 3 * c.text.size() + 8);
+      ASSERT_TRUE(append_utf16_to_multibyte(c.code_page, c.text, appended)) << c.name;
+      EXPECT_EQ(appended, kHeld + c.expected) << c.name << (reserved ? ", reserved" : "");
+    }
   }
 }
 
@@ -119,6 +138,12 @@ TEST(CodePage, UnknownCodePageIsUnavailable) {
   EXPECT_FALSE(multibyte_to_utf16(12345, "").has_value());
   EXPECT_FALSE(utf16_to_multibyte(12345, u"a").has_value());
   EXPECT_FALSE(utf16_to_multibyte(12345, u"").has_value());
+  std::u16string wide = u"kept";
+  EXPECT_FALSE(append_multibyte_to_utf16(12345, "a", wide));
+  EXPECT_EQ(wide, u"kept");
+  std::string narrow = "kept";
+  EXPECT_FALSE(append_utf16_to_multibyte(12345, u"a", narrow));
+  EXPECT_EQ(narrow, "kept");
 }
 
 // Every double-byte character of code page 936 comes back as the same two

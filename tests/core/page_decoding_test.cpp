@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,83 @@ TEST(PageDecoding, LongPageConvertsAsAWhole) {
     const std::string whole =
         *utf16_to_multibyte(kCodePageGbk, *multibyte_to_utf16(kCodePageUtf8, unescaped));
     EXPECT_EQ(decode_page_text(page, true), whole) << shift;
+  }
+}
+
+// The digit-table rule written out plainly, one place at a time.
+std::string unescape_by_the_rule(const std::string& text) {
+  const std::string page(text.c_str());  // up to the first zero byte
+  const auto digit = [&](size_t j) -> int {
+    if (j >= page.size()) return 0;
+    const char* digits = "0123456789ABCDEF";
+    const char* found = std::strchr(digits, std::toupper(static_cast<unsigned char>(page[j])));
+    return found != nullptr && *found != '\0' ? static_cast<int>(found - digits) : -2;
+  };
+  std::string out;
+  for (size_t i = 0; i < page.size();) {
+    if (page[i] != '%') {
+      out += page[i++];
+      continue;
+    }
+    const char byte = static_cast<char>((16 * digit(i + 1) + digit(i + 2)) & 0xFF);
+    if (byte != '\0') out += byte;
+    i += 3;
+  }
+  return out;
+}
+
+std::string whole_to_gbk(const std::string& utf8) {
+  return *utf16_to_multibyte(kCodePageGbk, *multibyte_to_utf16(kCodePageUtf8, utf8));
+}
+
+// The page is decoded and converted a piece at a time: cut at any place, into
+// pieces of any length, it must come out as the whole text converted at once.
+TEST(PageDecoding, EveryCutBetweenPiecesGivesTheWhole) {
+  const std::vector<std::string> texts = {
+      "%E7%A3%81%E5%8A%9B",                                       // escapes of one character across the cut
+      b({0xE7, 0xA3, 0x81, 0xE5, 0x8A, 0x9B, 'a', 'b', 'c', 'd'}),  // raw characters
+      "%F0%9F%98%80 x \xF0\x9F\x98\x80.",                          // beyond the BMP: two UTF-16 halves
+      b({'a', 0xE4, '1', 0xE4, '1', 0xE4, 0xB8, 'b', 0xC3}),      // cut short by ASCII, and by the end
+      b({0xE4, 0xB8, 0xE4, 0xB8, 0xE4, 0xB8, 0xAD}),              // cut short by the next start
+      b({0x80, 0xBF, 0xC0, 0xAF, 0xC1, 0xF5, 0xFF, 0xFE, 'z'}),    // bytes that start nothing valid
+      b({0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF, 'q'}),               // surrogates written as UTF-8
+      b({0xED, 0x95, 0x9C, 0xE2, 0x82, 0xAC, 0xC2, 0xA0}),        // hangul (not in 936), euro, no-break space
+      "%%41%4%zz%e4%B8%aD%0%",                                    // malformed escapes, one at the very end
+      std::string("ab%E4%B8\0%AD", 12),                           // the text ends at its zero byte
+  };
+  for (const std::string& text : texts) {
+    const std::string expected = whole_to_gbk(unescape_by_the_rule(text));
+    EXPECT_EQ(decode_page_text(text, true), expected) << text;
+    for (size_t piece = 1; piece <= text.size() + 1; ++piece) {
+      EXPECT_EQ(decode_page_text_in_pieces(text, true, piece), expected) << text << " in pieces of " << piece;
+    }
+  }
+}
+
+// Random texts made of the parts that matter (ASCII, escapes good and bad,
+// whole and broken UTF-8, the odd zero byte), cut into random pieces.
+TEST(PageDecoding, RandomTextsInRandomPiecesDecodeAsAWhole) {
+  const std::vector<std::string> parts = {
+      "a", "<p class=\"x\">", " ", "%", "%4", "%41", "%e7%a3%81", "%E4", "%zz", "%-", "%0", "%00", "+",
+      u8"磁", u8"€", u8"가", "\xF0\x9F\x98\x80", "\xE4\xB8", "\xE4", "\xC3", "\x80", "\xBF", "\xC0",
+      "\xF5", "\xFF", "\xED\xA0\x80", "%C3%A9", std::string(1, '\0'),
+  };
+  std::mt19937 random(19);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const size_t length = std::uniform_int_distribution<size_t>(0, 60)(random);
+    for (size_t i = 0; i < length; ++i) {
+      const std::string& part = parts[std::uniform_int_distribution<size_t>(0, parts.size() - 1)(random)];
+      // A zero byte now and then, not in every other text.
+      if (part[0] == '\0' && random() % 4 != 0) continue;
+      text += part;
+    }
+    const std::string plain = unescape_by_the_rule(text);
+    const std::string expected = whole_to_gbk(plain);
+    const size_t piece = std::uniform_int_distribution<size_t>(1, 24)(random);
+    ASSERT_EQ(decode_page_text(text), plain) << round;
+    ASSERT_EQ(decode_page_text(text, true), expected) << round;
+    ASSERT_EQ(decode_page_text_in_pieces(text, true, piece), expected) << round << " in pieces of " << piece;
   }
 }
 
