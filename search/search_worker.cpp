@@ -25,12 +25,16 @@ Text text_before_zero(std::string body) {
   return body;
 }
 
-// Every hit of the page, in page order, each one whole within its batch; the
-// worker's thread yields after every hit.
+// Every hit of the page, in page order, each one whole within its batch. The
+// worker's thread yields between hits once a frame has passed since it last
+// did: as often as anything waiting for it could notice, and not after every
+// hit, which costs some 30 us a time under Wine (a third of a second for
+// 10 000 hits).
 void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const SearchServices& services) {
   using Clock = std::chrono::steady_clock;
   std::vector<ResultHit> batch;
   Clock::time_point oldest;
+  Clock::time_point last_yield = Clock::now();
   const auto hand_over = [&] {
     if (batch.empty()) return;
     std::vector<ResultHit> handed;
@@ -39,12 +43,17 @@ void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const Search
   };
   PageHits hits(objects);
   for (ResultHit hit; hits.next(hit);) {
-    if (batch.empty()) oldest = Clock::now();
+    const Clock::time_point now = Clock::now();
+    if (batch.empty()) oldest = now;
     batch.push_back(std::move(hit));
-    if (Clock::now() - oldest >= kFrame) hand_over();
-    services.yield();
+    if (now - oldest >= kFrame) hand_over();
+    if (now - last_yield >= kFrame) {
+      services.yield();
+      last_yield = Clock::now();
+    }
   }
   hand_over();
+  services.yield();
 }
 
 void search_page(std::int32_t page, const Text& keyword, const SearchServices& services) {

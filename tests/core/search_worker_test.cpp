@@ -116,7 +116,9 @@ TEST(SearchWorker, ClearsSearchesHandsEveryHitInOrderThenCountsTheList) {
   const char* hashes[] = {"5a2b0c3e7d1f4a6b8c9d0e1f2a3b4c5d6e7f8a9b", "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c",
                           "aaaabbbbccccddddeeeeffff0000111122223333", "9999888877776666555544443333222211110000"};
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(worker.window.handed[i].cells[kColHash], hashes[i]) << i;
-  EXPECT_EQ(worker.yields, 4);  // between hits
+  // Between hits once a frame has passed, and after the last: at least once.
+  EXPECT_GE(worker.yields, 1);
+  EXPECT_LE(worker.yields, 5);
 
   // The decoded page is published in code page 936; the slot's hold is the only one left.
   const PageTextSlot::Handle published = worker.page_text.current();
