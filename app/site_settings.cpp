@@ -7,6 +7,7 @@
 #include "search/fetch_limits.h"
 #include "text/characters.h"
 #include "text/code_page.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -66,16 +67,11 @@ bool is_host(const Text& host) {
   return true;
 }
 
-// 1 to 65535 in decimal digits, written without leading zeros.
+// 1 to 65535 in at most five decimal digits, written again without leading zeros.
 std::optional<Text> port_number(const Text& port) {
-  if (port.empty() || port.size() > 5) return std::nullopt;
-  long value = 0;
-  for (char c : port) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > 65535) return std::nullopt;
-  return std::to_string(value);
+  const std::optional<long> value = decimal_in_range(port, 5, 1, 65535);
+  if (!value) return std::nullopt;
+  return std::to_string(*value);
 }
 
 // A key of [site] and where it was seen.
@@ -87,14 +83,10 @@ struct SiteKey {
 
 // Whole seconds in decimal digits, within the fetch time limit's range.
 std::optional<int> timeout_seconds(const Text& value) {
-  if (value.empty() || value.size() > 4) return std::nullopt;
-  int seconds = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    seconds = seconds * 10 + (c - '0');
-  }
-  if (seconds < kLeastFetchTimeoutSeconds || seconds > kMostFetchTimeoutSeconds) return std::nullopt;
-  return seconds;
+  const std::optional<long> seconds =
+      decimal_in_range(value, 4, kLeastFetchTimeoutSeconds, kMostFetchTimeoutSeconds);
+  if (!seconds) return std::nullopt;
+  return static_cast<int>(*seconds);
 }
 
 }  // namespace

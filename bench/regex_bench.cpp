@@ -7,26 +7,13 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/best_time.h"
 #include "bench/sample_result_page.h"
 #include "regex/regex_engine.h"
 #include "regex/regex_object.h"
 #include "search/page_decoding.h"
 #include "search/result_rows.h"
 #include "text/code_page.h"
-
-namespace {
-
-double best_ms(int rounds, const std::function<void()>& work) {
-  double best = 1e300;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
-}  // namespace
 
 int main() {
   const Text page = decode_page_text(sample_result_page(1000), true);

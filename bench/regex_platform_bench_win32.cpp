@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/best_time.h"
 #include "bench/sample_result_page.h"
 #include "regex/regex_engine.h"
 #include "search/page_decoding.h"
@@ -20,16 +21,6 @@
 #include "text/code_page.h"
 
 namespace {
-
-double best_ms(int rounds, const std::function<void()>& work) {
-  double best = 1e300;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
 
 DISPID dispid(IDispatch* object, const wchar_t* name) {
   DISPID id = DISPID_UNKNOWN;

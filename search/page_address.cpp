@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/decimal.h"
+
 namespace {
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == 0x7F || c == ' ' || c == '#' || c == '?' || c == '%'; }
@@ -13,15 +15,11 @@ Text lower_ascii(Text s) {
   return s;
 }
 
+// 1 to 65535 in at most five decimal digits.
 std::optional<std::uint16_t> port_number(const Text& digits) {
-  if (digits.empty() || digits.size() > 5) return std::nullopt;
-  unsigned value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value < 1 || value > 65535) return std::nullopt;
-  return static_cast<std::uint16_t>(value);
+  const std::optional<long> port = decimal_in_range(digits, 5, 1, 65535);
+  if (!port) return std::nullopt;
+  return static_cast<std::uint16_t>(*port);
 }
 
 }  // namespace

@@ -93,16 +93,23 @@ void close_answering_yes(ProgramUnderTest& program, HWND window) {
 
 // The program started with a quenlit.ini that points it at this test's
 // site, its main window shown and its controls found.
+// Starts the program with a quenlit.ini of `settings` and finds its main
+// window and controls.
+void start_program(const std::string& settings, std::unique_ptr<ProgramUnderTest>& started, MainWindow& ui) {
+  started = std::make_unique<ProgramUnderTest>(settings);
+  ASSERT_EQ(started->problem(), L"");
+  HWND main = started->wait_for_window(kCaption, kStartLimitMs);
+  ASSERT_NE(main, nullptr) << "the main window did not show";
+  ui = MainWindow(main);
+  ASSERT_TRUE(ui.complete()) << "a control is missing";
+}
+
 class ProgramOnTestSite : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(site.listening());
-    started = std::make_unique<ProgramUnderTest>(settings_for(site));
-    ASSERT_EQ(started->problem(), L"");
-    main = started->wait_for_window(kCaption, kStartLimitMs);
-    ASSERT_NE(main, nullptr) << "the main window did not show";
-    ui = MainWindow(main);
-    ASSERT_TRUE(ui.complete()) << "a control is missing";
+    ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
+    main = ui.window;
   }
 
   FixtureHttpServer site{serve_fixture_pages};
@@ -221,12 +228,11 @@ TEST(ProgramOnAStalledSite, GivesUpAfterTheTimeLimitAndSaysSo) {
     for (int i = 0; i < 3000 && !connection.stopping(); ++i) Sleep(10);
   })};
   ASSERT_TRUE(site.listening());
-  ProgramUnderTest program("[site]\r\naddress=" + site.host() + "\r\ntimeout=2\r\n");
-  ASSERT_EQ(program.problem(), L"");
-  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
-  ASSERT_NE(main, nullptr) << "the main window did not show";
-  MainWindow ui(main);
-  ASSERT_TRUE(ui.complete()) << "a control is missing";
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program("[site]\r\naddress=" + site.host() + "\r\ntimeout=2\r\n", started, ui));
+  ProgramUnderTest& program = *started;
+  HWND main = ui.window;
 
   SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
   const DWORD clicked = GetTickCount();
@@ -266,12 +272,11 @@ TEST(ProgramOnAnEndlessPage, StopsAtTheSizeLimitShowsItsHitsAndStaysWithinMemory
     }
   })};
   ASSERT_TRUE(site.listening());
-  ProgramUnderTest program(settings_for(site));
-  ASSERT_EQ(program.problem(), L"");
-  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
-  ASSERT_NE(main, nullptr) << "the main window did not show";
-  MainWindow ui(main);
-  ASSERT_TRUE(ui.complete()) << "a control is missing";
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
+  ProgramUnderTest& program = *started;
+  HWND main = ui.window;
 
   SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
   PostMessageW(ui.search, BM_CLICK, 0, 0);
