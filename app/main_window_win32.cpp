@@ -59,7 +59,7 @@ ResultList& main_result_list() { return g_results; }
 
 HWND main_window() { return g_window.load(); }
 
-const Text& collected_text() { return g_results.collected_text(); }
+Text collected_text() { return g_results.collected_text(); }
 
 ResultView& result_view() {
   static MainResultView view;

@@ -25,7 +25,7 @@ void main_window_gone();
 // The result list the window holds; its rows and collected text outlive the window.
 ResultList& main_result_list();
 // Every record collected since start-up, in order.
-const Text& collected_text();
+Text collected_text();
 // The result list and the collected text, as the result actions read them.
 ResultView& result_view();
 

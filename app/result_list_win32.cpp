@@ -31,6 +31,18 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
 constexpr UINT_PTR kListSyncTimer = 1;
 constexpr UINT kListSyncMs = 100;
 
+// The collected text is kept in pieces of this size: appending never copies
+// what was collected before.
+constexpr size_t kCollectedPiece = 1 << 20;
+
+void append_collected(std::vector<Text>& pieces, const Text& record) {
+  if (pieces.empty() || pieces.back().capacity() - pieces.back().size() < record.size()) {
+    pieces.emplace_back();
+    pieces.back().reserve(std::max(kCollectedPiece, record.size()));
+  }
+  pieces.back() += record;
+}
+
 void set_up_columns(HWND list) {
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
@@ -78,7 +90,7 @@ void ResultList::detach() {
 // asks for the row count.
 void ResultList::add_hits(std::vector<ResultHit>& hits) {
   for (ResultHit& hit : hits) {
-    collected_ += hit.record;
+    append_collected(collected_, hit.record);
     hit.cells[kColNumber] = std::to_string(rows_.size() + 1);
     rows_.push_back(std::move(hit.cells));
   }
@@ -106,6 +118,15 @@ const Text& ResultList::cell(int row, int column) const {
   static const Text kNone;
   if (row < 0 || row >= row_count() || column < 0 || column >= kColumnCount) return kNone;
   return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+Text ResultList::collected_text() const {
+  size_t size = 0;
+  for (const Text& piece : collected_) size += piece.size();
+  Text whole;
+  whole.reserve(size);
+  for (const Text& piece : collected_) whole += piece;
+  return whole;
 }
 
 const Text& ResultList::selected_hash() const { return cell(selected_row(list_), kColHash); }

@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <deque>
 #include <vector>
 
 #include "search/result_rows.h"
@@ -39,7 +40,7 @@ public:
   // The hidden info-hash column of the selected row; empty when none is selected.
   const Text& selected_hash() const;
   // Every record appended since start-up, in order; never cleared.
-  const Text& collected_text() const { return collected_; }
+  Text collected_text() const;
 
   // The list's timer (set on the window); false for another timer.
   bool on_timer(UINT_PTR timer);
@@ -52,8 +53,10 @@ private:
 
   HWND window_ = nullptr;
   HWND list_ = nullptr;
-  std::vector<std::array<Text, kColumnCount>> rows_;
-  Text collected_;
+  // Neither grows by moving what it holds: a page of hits never waits while
+  // megabytes of earlier rows or records are copied to fresh memory.
+  std::deque<std::array<Text, kColumnCount>> rows_;
+  std::vector<Text> collected_;  // in pieces of about a megabyte
   // How many rows the list has been told of, and whether it is due to learn of more.
   int rows_shown_ = 0;
   bool sync_scheduled_ = false;
