@@ -36,8 +36,6 @@ DWORD WINAPI run_search_job(LPVOID parameter) {
   return 0;
 }
 
-void count_finished_worker() { finished_workers.fetch_add(1); }
-
 }  // namespace
 
 void search_worker(std::int32_t page, const Text& keyword) {
@@ -49,7 +47,7 @@ void search_worker(std::int32_t page, const Text& keyword) {
   } catch (...) {
     result_window().set_status(kOutOfMemoryStatus);
   }
-  count_finished_worker();
+  finished_workers.fetch_add(1);
 }
 
 void start_search_thread(std::int32_t page, const Text& keyword) {

@@ -86,13 +86,12 @@ std::optional<HttpTarget> redirect_target(HINTERNET request, int status, const H
   if (!HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location, &size, nullptr) || size == 0) return std::nullopt;
   const std::string to(location, size);
   if (to.find("://") != std::string::npos) return split_http_address(to);
-  const std::string origin = std::string(from.secure ? "https://" : "http://") +
-                             (from.host.find(':') != std::string::npos ? "[" + from.host + "]" : from.host) + ":" +
-                             std::to_string(from.port);
   if (to.compare(0, 2, "//") == 0) return split_http_address((from.secure ? "https:" : "http:") + to);
-  if (to[0] == '/') return split_http_address(origin + to);
-  const std::string path = from.path.substr(0, from.path.rfind('/') + 1);
-  return split_http_address(origin + path + to);
+  // The same site: only the path changes (a fragment is never sent).
+  HttpTarget next = from;
+  const std::string path = to.substr(0, to.find('#'));
+  next.path = path[0] == '/' ? path : from.path.substr(0, from.path.rfind('/') + 1) + path;
+  return next;
 }
 
 enum class ReadEnd { kEnd, kFailed, kCut };
