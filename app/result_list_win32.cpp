@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "win32/list_cells_win32.h"
+#include "win32/list_length_win32.h"
 #include "win32/wide_text_win32.h"
 
 namespace {
@@ -25,11 +26,13 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
     {"迅", 0, LVCFMT_LEFT},
 }};
 
-// Every change of the list's length redraws its scroll bar, a costly step
+// Every change of the list's length redraws its scroll bars, a costly step
 // under Wine: beyond the first screenful the list learns its length at most
-// this often.
+// every kListSyncMs. Rows that may come into view are shown after
+// kFirstRowsMs, a step of their own after the batch that brought them.
 constexpr UINT_PTR kListSyncTimer = 1;
 constexpr UINT kListSyncMs = 100;
+constexpr UINT kFirstRowsMs = USER_TIMER_MINIMUM;
 
 // The collected text is kept in pieces of this size: appending never copies
 // what was collected before.
@@ -61,16 +64,6 @@ void set_up_columns(HWND list) {
   }
 }
 
-// Tells the list how many rows it has now; it repaints only rows in view.
-void show_row_count(HWND list, int rows) {
-  if (rows == 0) {
-    // Drops the selection and the focus mark with the rows.
-    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    return;
-  }
-  SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-}
-
 }  // namespace
 
 void ResultList::attach(HWND window, HWND list) {
@@ -85,9 +78,6 @@ void ResultList::detach() {
   list_ = nullptr;
 }
 
-// Rows that may come into view are shown at once; beyond the first screenful
-// the list learns its length at most every kListSyncMs, and whenever a worker
-// asks for the row count.
 void ResultList::add_hits(std::vector<ResultHit>& hits) {
   for (ResultHit& hit : hits) {
     append_collected(collected_, hit.record);
@@ -95,12 +85,15 @@ void ResultList::add_hits(std::vector<ResultHit>& hits) {
     rows_.push_back(std::move(hit.cells));
   }
   const int screenful = static_cast<int>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
-  if (rows_shown_ < screenful) {
-    sync_length();
-  } else if (!sync_scheduled_) {
-    sync_scheduled_ = SetTimer(window_, kListSyncTimer, kListSyncMs, nullptr) != 0;
-    if (!sync_scheduled_) sync_length();
-  }
+  schedule_sync(rows_shown_ < screenful ? kFirstRowsMs : kListSyncMs);
+}
+
+// A sync already due as soon is left as it is: batches that keep coming never
+// put it off.
+void ResultList::schedule_sync(UINT delay) {
+  if (sync_delay_ != 0 && sync_delay_ <= delay) return;
+  sync_delay_ = SetTimer(window_, kListSyncTimer, delay, nullptr) ? delay : 0;
+  if (sync_delay_ == 0) sync_length();
 }
 
 void ResultList::clear_rows() {
@@ -152,9 +145,9 @@ bool ResultList::on_notify(NMHDR& header) {
 
 // Tells the list how many rows there are, if it does not know yet.
 void ResultList::sync_length() {
-  if (sync_scheduled_) KillTimer(window_, kListSyncTimer);
-  sync_scheduled_ = false;
+  if (sync_delay_ != 0) KillTimer(window_, kListSyncTimer);
+  sync_delay_ = 0;
   if (rows_shown_ == row_count()) return;
   rows_shown_ = row_count();
-  show_row_count(list_, rows_shown_);
+  set_list_length(list_, rows_shown_);
 }

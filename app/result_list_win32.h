@@ -49,6 +49,7 @@ public:
   bool on_notify(NMHDR& header);
 
 private:
+  void schedule_sync(UINT delay);
   void sync_length();
 
   HWND window_ = nullptr;
@@ -57,7 +58,8 @@ private:
   // megabytes of earlier rows or records are copied to fresh memory.
   std::deque<std::array<Text, kColumnCount>> rows_;
   std::vector<Text> collected_;  // in pieces of about a megabyte
-  // How many rows the list has been told of, and whether it is due to learn of more.
+  // How many rows the list has been told of, and in how many milliseconds it
+  // is due to learn of more (0: not due).
   int rows_shown_ = 0;
-  bool sync_scheduled_ = false;
+  UINT sync_delay_ = 0;
 };

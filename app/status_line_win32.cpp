@@ -4,11 +4,17 @@
 
 namespace {
 
+// The label is transparent: the parent's background under it is painted
+// first, then the label. Only those two are painted now; other windows
+// waiting for a paint (the result list) keep their turn.
 void repaint_under(HWND child) {
+  const HWND parent = GetParent(child);
   RECT area;
   GetWindowRect(child, &area);
-  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&area), 2);
-  RedrawWindow(GetParent(child), &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&area), 2);
+  RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+  UpdateWindow(child);
 }
 
 }  // namespace

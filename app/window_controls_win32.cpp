@@ -42,8 +42,10 @@ const std::array<ControlSpec, static_cast<size_t>(Control::Count)> kControls = {
     {"按钮_搜索", WC_BUTTONW, kButtonStyle, 0, 486, 6, 130, 27, "搜索", FontKind::Px14},
     {"编辑框_搜索内容", WC_EDITW, kEditStyle | WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
      8, 5, 464, 27, "", FontKind::Gui},
-    // A virtual list: its rows live in the window's ResultList.
-    {"超级列表框1", WC_LISTVIEWW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA,
+    // A virtual list: its rows live in the window's ResultList. Clipping its
+    // header out spares the header a repaint whenever rows are drawn anew.
+    {"超级列表框1", WC_LISTVIEWW,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA,
      WS_EX_CLIENTEDGE, 0, 37, 632, 251, "", FontKind::Px14},
 }};
 

@@ -23,6 +23,7 @@ using UniqueResource = std::unique_ptr<std::remove_pointer_t<Handle>, HandleClos
 using UniqueWindow = UniqueResource<HWND, DestroyWindow>;
 using UniqueMenu = UniqueResource<HMENU, DestroyMenu>;
 using UniqueFont = UniqueResource<HFONT, DeleteObject>;
+using UniqueRegion = UniqueResource<HRGN, DeleteObject>;
 using UniqueHandle = UniqueResource<HANDLE, CloseHandle>;
 using UniqueInternet = UniqueResource<HINTERNET, InternetCloseHandle>;
 using UniqueGlobal = UniqueResource<HGLOBAL, GlobalFree>;

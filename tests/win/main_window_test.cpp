@@ -287,4 +287,18 @@ TEST(ResultList, ALongListLearnsItsLengthSoonAndAtEveryRowCount) {
   EXPECT_EQ(rows_in_list(), 0);
 }
 
+// The first rows are shown a step after the batch that brought them, and
+// batches that keep coming do not hold them back.
+TEST(ResultList, TheFirstRowsShowWhileBatchesKeepComing) {
+  MainWindowFixture fixture;
+  HWND list = control_handle(Control::ResultList);
+  int shown_while_coming = 0;
+  for (int batch = 0; batch < 30 && shown_while_coming == 0; ++batch) {
+    result_window().add_hits(std::vector<ResultHit>(1));
+    pump_messages(4);
+    shown_while_coming = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  }
+  EXPECT_GT(shown_while_coming, 0);
+}
+
 }  // namespace

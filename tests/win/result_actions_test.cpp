@@ -51,9 +51,13 @@ void double_click_list() {
   pump_messages(20);
 }
 
+// Adds one hit per hash and waits, as a user would, until the list shows them.
 void add_hits(std::initializer_list<Text> hashes) {
   int n = 0;
   for (const Text& hash : hashes) result_window().add_hits({make_test_hit("片名" + std::to_string(++n), hash)});
+  HWND list = control_handle(Control::ResultList);
+  const int rows = result_window().row_count();
+  ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 2000));
 }
 
 TEST(ActionsClipboard, PutsTheBytesTheUnicodeTextAndAChineseLocale) {
