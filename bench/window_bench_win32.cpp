@@ -3,7 +3,8 @@
 // (cold: the window is up, but no search has fetched, matched or listed
 // anything yet), for a 1000-hit page with 0, 1, 5 and 10 MB already collected, for a 10 000-hit page and for a 40 MB page;
 // the longest answer of the window to another thread (SendMessageTimeout
-// WM_NULL) while each page arrives; the program's private bytes after 10 MB;
+// WM_NULL) while each page arrives; the program's private bytes after 10 MB,
+// and at most while the 40 MB page is searched;
 // and where the time of the two large pages goes, stage by stage.
 // Pages come from a fixture server on 127.0.0.1.
 // Run under Wine like the tests:
@@ -47,11 +48,19 @@ struct Pages {
   std::string big;    // 200 hits in 40 MB
 };
 
-std::string serve(const std::string& target, const Pages& pages) {
+// Sends the page a megabyte at a time from where it is kept: the server adds
+// no copy of a page to the memory the program's figures are read from.
+void serve(const std::string& target, const Pages& pages, FixtureConnection& connection) {
   const std::string& page = target.find("/search/big_") == 0    ? pages.big
                             : target.find("/search/many_") == 0 ? pages.many
                                                                  : pages.small;
-  return FixtureHttpServer::response(200, "OK", page);
+  if (!connection.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                       std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n")) {
+    return;
+  }
+  for (size_t at = 0; at < page.size() && !connection.stopping(); at += 1 << 20) {
+    if (!connection.send(page.substr(at, 1 << 20))) return;
+  }
 }
 
 std::wstring status_text() {
@@ -139,6 +148,30 @@ double private_mb() {
   return bytes / 1048576.0;
 }
 
+// The most private memory the process commits while it lives, sampled every
+// few milliseconds from a thread of its own.
+class PrivatePeak {
+public:
+  PrivatePeak() : thread_([this] {
+      while (!stop_) {
+        const double now = private_mb();
+        if (now > peak_) peak_ = now;
+        Sleep(5);
+      }
+    }) {}
+  ~PrivatePeak() { stop(); }
+  double stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return peak_;
+  }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::atomic<double> peak_{0};
+  std::thread thread_;
+};
+
 double collected_mb() { return collected_text().size() / 1048576.0; }
 
 void print_figures(const char* what, const SearchFigures& figures) {
@@ -185,7 +218,8 @@ int main() {
   pages.small = sample_result_page(1000);
   pages.many = sample_result_page(kManyHits);
   pages.big = sample_padded_page(kBigPageHits, kBigPageBytes);
-  FixtureHttpServer server([&](const std::string& target) { return serve(target, pages); });
+  FixtureHttpServer server(FixtureHttpServer::Handler(
+      [&](const std::string& target, FixtureConnection& connection) { serve(target, pages, connection); }));
   if (!server.listening()) {
     std::printf("no fixture server\n");
     return 1;
@@ -222,7 +256,13 @@ int main() {
   page_stages(server.host(), "many");
 
   std::printf("40 MB page (%d hits, %.1f MB):\n", kBigPageHits, pages.big.size() / 1048576.0);
+  const double private_before = private_mb();
+  PrivatePeak peak;
   print_figures("  40 MB", search_once(L"big", kBigPageHits));
+  const double page_mb = pages.big.size() / 1048576.0;
+  const double gained = peak.stop() - private_before;
+  std::printf("  private bytes at most %.0f MB above what they were before the search (%.2f x the page)\n", gained,
+              gained / page_mb);
   page_stages(server.host(), "big");
 
   DestroyWindow(window);
