@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "win32/list_bands_win32.h"
 #include "win32/list_cells_win32.h"
 #include "win32/list_length_win32.h"
 #include "win32/wide_text_win32.h"
@@ -31,6 +32,12 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
 // every kListSyncMs. Rows that may come into view are shown after
 // kFirstRowsMs, a step of their own after the batch that brought them.
 constexpr UINT_PTR kListSyncTimer = 1;
+// Scroll bars that came are painted a step after the rows: under Wine the
+// list's frame alone takes some 10 ms to draw.
+constexpr UINT_PTR kListFrameTimer = 2;
+// Rows drawn in one paint at most: a screenful of new Chinese rows is painted
+// in three steps.
+constexpr int kRowsPerPaint = 5;
 constexpr UINT kListSyncMs = 100;
 constexpr UINT kFirstRowsMs = USER_TIMER_MINIMUM;
 
@@ -71,6 +78,20 @@ void ResultList::attach(HWND window, HWND list) {
   window_ = window;
   list_ = list;
   set_up_columns(list);
+  paint_rows_in_bands(list, kRowsPerPaint);
+  warm_up_row_drawing();
+}
+
+// The list's first drawing of a row costs some 15 ms under Wine, more than a
+// frame: one row is drawn at start-up, into a bitmap nobody sees.
+void ResultList::warm_up_row_drawing() {
+  rows_.emplace_back();
+  rows_.back()[kColNumber] = "1";
+  rows_.back()[kColTitle] = "\xBC\xCD\xC2\xBC\xC6\xAC";
+  SendMessageW(list_, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  draw_client_unseen(list_);
+  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+  rows_.clear();
 }
 
 void ResultList::detach() {
@@ -125,6 +146,11 @@ Text ResultList::collected_text() const {
 const Text& ResultList::selected_hash() const { return cell(selected_row(list_), kColHash); }
 
 bool ResultList::on_timer(UINT_PTR timer) {
+  if (timer == kListFrameTimer) {
+    KillTimer(window_, kListFrameTimer);
+    paint_list_frame(list_);
+    return true;
+  }
   if (timer != kListSyncTimer) return false;
   sync_length();
   return true;
@@ -149,5 +175,7 @@ void ResultList::sync_length() {
   sync_delay_ = 0;
   if (rows_shown_ == row_count()) return;
   rows_shown_ = row_count();
-  set_list_length(list_, rows_shown_);
+  if (set_list_length(list_, rows_shown_) && !SetTimer(window_, kListFrameTimer, USER_TIMER_MINIMUM, nullptr)) {
+    paint_list_frame(list_);
+  }
 }

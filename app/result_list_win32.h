@@ -49,6 +49,7 @@ public:
   bool on_notify(NMHDR& header);
 
 private:
+  void warm_up_row_drawing();
   void schedule_sync(UINT delay);
   void sync_length();
 

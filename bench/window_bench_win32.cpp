@@ -3,7 +3,8 @@
 // (cold: the window is up, but no search has fetched, matched or listed
 // anything yet), for a 1000-hit page with 0, 1, 5 and 10 MB already collected, for a 10 000-hit page and for a 40 MB page;
 // the longest answer of the window to another thread (SendMessageTimeout
-// WM_NULL) while each page arrives; the program's private bytes after 10 MB,
+// WM_NULL) while each page arrives and for 150 ms after its final status; the
+// program's private bytes after 10 MB,
 // and at most while the 40 MB page is searched;
 // and where the time of the two large pages goes, stage by stage.
 // Pages come from a fixture server on 127.0.0.1.
@@ -41,6 +42,7 @@ double ms_since(Clock::time_point start) {
 constexpr int kBigPageHits = 200;
 constexpr size_t kBigPageBytes = 40u << 20;
 constexpr int kManyHits = 10000;
+constexpr double kSettleMs = 150;
 
 struct Pages {
   std::string small;  // 1000 hits
@@ -93,15 +95,23 @@ public:
         }
         Sleep(1);
       }
+      done_ = true;
     }) {}
+  // The window keeps answering until the probe has stopped: a probe waiting
+  // for an answer would otherwise wait out its 5 s.
   ~RoundTripProbe() {
     stop_ = true;
+    while (!done_) {
+      pump_once();
+      Sleep(1);
+    }
     thread_.join();
   }
   double longest() const { return longest_.load(); }
 
 private:
   std::atomic<bool> stop_{false};
+  std::atomic<bool> done_{false};
   std::atomic<double> longest_{0};
   std::thread thread_;
 };
@@ -129,6 +139,13 @@ SearchFigures search_once(const wchar_t* keyword, int expected_rows) {
       figures.click_to_done_ms = ms_since(start);
       break;
     }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+  // The rows are painted, and the list's length and frame settle, after the
+  // final status too: the window is watched a while longer.
+  const auto settled = Clock::now();
+  while (ms_since(settled) < kSettleMs) {
+    pump_once();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
   }
   figures.longest_round_trip_ms = probe.longest();

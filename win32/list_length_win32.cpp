@@ -13,6 +13,20 @@ UniqueRegion pending_paint(HWND window) {
   return UniqueRegion();
 }
 
+// The window's frame (borders and scroll bars), in client coordinates.
+UniqueRegion frame_region(HWND window) {
+  RECT outer, inner;
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &inner);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  OffsetRect(&outer, -origin.x, -origin.y);
+  UniqueRegion frame(CreateRectRgnIndirect(&outer));
+  UniqueRegion client(CreateRectRgnIndirect(&inner));
+  if (frame && client) CombineRgn(frame.get(), frame.get(), client.get(), RGN_DIFF);
+  return frame;
+}
+
 // Draws one of the window's scroll bars as it stands. A scroll bar is drawn
 // when its settings change: its range grows by one unseen and comes back.
 // (Painting the list's frame would draw both scroll bars and the border, at
@@ -52,21 +66,21 @@ void change_length(HWND list, int rows) {
 
 // A list view draws its scroll bars at once whenever its length changes, and
 // under Wine (whose themed scroll bar costs some 4 ms to draw) several times
-// over: 20 ms and more for a list that scrolls already, over a frame. Such a
-// list only grows its vertical scroll bar's range: with drawing turned off the
-// window manager's way (DefWindowProc's WM_SETREDRAW; the list's own would
-// repaint every row when drawing comes back) the list only takes note, and the
-// scroll bar is drawn once afterwards. A scroll bar that comes or goes changes
-// the frame, which the list repaints with its next paint, not at once: that
-// change is left to the list.
-void set_list_length(HWND list, int rows) {
-  if (!list) return;
+// over: 20 ms and more a change, over a frame. A list that grows takes its new
+// length with drawing turned off the window manager's way (DefWindowProc's
+// WM_SETREDRAW; the list's own would repaint every row when drawing comes
+// back), and what changed on screen is painted after, in steps of a few
+// milliseconds each: the scroll bar of a list that scrolls already at once,
+// new rows in view with the list's next paint, and the frame of a list whose
+// scroll bars have just come when the caller asks (paint_list_frame). A list
+// that shrinks (emptied for a new search) is left to repaint itself whole.
+bool set_list_length(HWND list, int rows) {
+  if (!list) return false;
   const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
   const int rows_before = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  const bool scrolls_already = (style & WS_VISIBLE) && (style & WS_VSCROLL) && rows >= rows_before;
-  if (!scrolls_already) {
+  if (!(style & WS_VISIBLE) || rows < rows_before) {
     change_length(list, rows);
-    return;
+    return false;
   }
   // Turning drawing off may forget what waits to be painted; it is asked for again after.
   UniqueRegion list_pending = pending_paint(list);
@@ -77,17 +91,28 @@ void set_list_length(HWND list, int rows) {
   change_length(list, rows);
   DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
 
-  if ((style ^ GetWindowLongPtrW(list, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL)) {
-    // Not expected of a longer list; should its scroll bars change, all is drawn anew.
-    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    return;
+  // Scroll bars that come only narrow the client area and the header: what
+  // is drawn there stays, and the bars cover what was drawn beside them.
+  const bool bars_changed = ((style ^ GetWindowLongPtrW(list, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL)) != 0;
+  if (bars_changed) {
+    // The frame waits for paint_list_frame; the rows in view are not drawn again.
+    RedrawWindow(list, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+  } else if (style & WS_VSCROLL) {
+    redraw_scroll_bar(list, SB_VERT);
   }
-  redraw_scroll_bar(list, SB_VERT);
   if (list_pending) InvalidateRgn(list, list_pending.get(), TRUE);
   if (header_pending) InvalidateRect(header, nullptr, TRUE);
-  // New rows in view, when the list shows its end.
+  // New rows in view: the first rows of a list, or more at the end of one
+  // that shows its end.
   if (rows > rows_before) {
     const RECT fresh = rows_in_view_from(list, rows_before);
     if (fresh.top < fresh.bottom) InvalidateRect(list, &fresh, TRUE);
   }
+  return bars_changed;
+}
+
+void paint_list_frame(HWND list) {
+  if (!list) return;
+  UniqueRegion frame = frame_region(list);
+  RedrawWindow(list, nullptr, frame.get(), RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
 }

@@ -5,6 +5,7 @@
 
 #include "tests/win/window_test_support.h"
 #include "win32/handles_win32.h"
+#include "win32/list_bands_win32.h"
 #include "win32/list_length_win32.h"
 
 namespace {
@@ -100,20 +101,45 @@ TEST(ListLength, PaintsWhatChangedAndWhatWaitedAndNothingElse) {
 
   RECT waiting{0, 200, 20, 210};
   InvalidateRect(list, &waiting, FALSE);
-  set_list_length(list, 4);
+  EXPECT_FALSE(set_list_length(list, 4));
   EXPECT_TRUE(waits_for_paint_at(list, POINT{10, 205}));
   EXPECT_TRUE(waits_for_paint_at(list, middle_of_row(list, 2)));
   EXPECT_TRUE(waits_for_paint_at(list, middle_of_row(list, 3)));
   EXPECT_FALSE(waits_for_paint_at(list, middle_of_row(list, 1)));
 
-  set_list_length(list, 1000);
+  // Scroll bars that come leave the frame to the caller, and the rows that
+  // were in view are not drawn again.
+  pump_messages(20);
+  EXPECT_TRUE(set_list_length(list, 1000));
+  EXPECT_TRUE(waits_for_paint_at(list, middle_of_row(list, 4)));
+  EXPECT_FALSE(waits_for_paint_at(list, middle_of_row(list, 3)));
+  paint_list_frame(list);
   pump_messages(20);
   ASSERT_FALSE(GetUpdateRect(list, nullptr, FALSE));
-  set_list_length(list, 2000);
+  EXPECT_FALSE(set_list_length(list, 2000));
   EXPECT_FALSE(GetUpdateRect(list, nullptr, FALSE));
 
   set_list_length(list, 0);
   EXPECT_TRUE(waits_for_paint_at(list, middle_of_row(list, 0)));
+}
+
+// A paint draws a band of rows at a time, from the top; the rest wait for the
+// following paints, and are all drawn in the end.
+TEST(ListBands, APaintDrawsABandOfRowsAndTheRestFollow) {
+  ListWindow window;
+  HWND list = window.list();
+  set_list_length(list, 1000);
+  paint_rows_in_bands(list, 3);
+  pump_messages(50);
+  ASSERT_FALSE(GetUpdateRect(list, nullptr, FALSE));
+
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);  // one paint
+  EXPECT_FALSE(waits_for_paint_at(list, middle_of_row(list, 0)));
+  EXPECT_FALSE(waits_for_paint_at(list, middle_of_row(list, 1)));
+  EXPECT_TRUE(waits_for_paint_at(list, middle_of_row(list, 5)));
+  EXPECT_TRUE(waits_for_paint_at(list, middle_of_row(list, 9)));
+  EXPECT_TRUE(pump_until([&] { return !GetUpdateRect(list, nullptr, FALSE); }, 2000));
 }
 
 }  // namespace

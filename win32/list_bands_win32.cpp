@@ -1,0 +1,60 @@
+#include "win32/list_bands_win32.h"
+
+#include <commctrl.h>
+
+#include "win32/handles_win32.h"
+
+namespace {
+
+int row_height(HWND list) {
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+  if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(top), reinterpret_cast<LPARAM>(&row))) return 0;
+  return row.bottom - row.top;
+}
+
+// Leaves what waits to be painted below the band out of this paint and asks
+// for it again after: each paint draws at least its band, so the rest is
+// drawn within a paint per band.
+LRESULT CALLBACK band_painting_proc(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR rows) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(list, band_painting_proc, 0);
+  if (message != WM_PAINT || wparam != 0) return DefSubclassProc(list, message, wparam, lparam);
+  RECT due{};
+  const int height = row_height(list);
+  if (height <= 0 || !GetUpdateRect(list, &due, FALSE) || due.bottom - due.top <= height * static_cast<int>(rows)) {
+    return DefSubclassProc(list, message, wparam, lparam);
+  }
+  UniqueRegion rest(CreateRectRgn(due.left, due.top + height * static_cast<int>(rows), due.right, due.bottom));
+  UniqueRegion pending(CreateRectRgn(0, 0, 0, 0));
+  if (!rest || !pending || GetUpdateRgn(list, pending.get(), FALSE) <= NULLREGION ||
+      CombineRgn(rest.get(), rest.get(), pending.get(), RGN_AND) <= NULLREGION) {
+    return DefSubclassProc(list, message, wparam, lparam);
+  }
+  ValidateRgn(list, rest.get());
+  const LRESULT result = DefSubclassProc(list, message, wparam, lparam);
+  InvalidateRgn(list, rest.get(), TRUE);
+  return result;
+}
+
+}  // namespace
+
+void paint_rows_in_bands(HWND list, int rows) {
+  if (list && rows > 0) SetWindowSubclass(list, band_painting_proc, 0, static_cast<DWORD_PTR>(rows));
+}
+
+void draw_client_unseen(HWND window) {
+  RECT area{};
+  if (!window || !GetClientRect(window, &area) || area.right <= 0 || area.bottom <= 0) return;
+  UniqueWindowDc screen(nullptr);
+  const HDC dc = CreateCompatibleDC(screen.get());
+  if (!dc) return;
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen.get(), area.right, area.bottom);
+  if (bitmap) {
+    const HGDIOBJ before = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+}
