@@ -32,8 +32,8 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
 // every kListSyncMs. Rows that may come into view are shown after
 // kFirstRowsMs, a step of their own after the batch that brought them.
 constexpr UINT_PTR kListSyncTimer = 1;
-// Scroll bars that came are painted a step after the rows: under Wine the
-// list's frame alone takes some 10 ms to draw.
+// Scroll bars that came are painted after the rows, in two steps of this
+// timer: under Wine the list's frame alone takes some 15 ms to draw.
 constexpr UINT_PTR kListFrameTimer = 2;
 // Rows drawn in one paint at most: a screenful of new Chinese rows is painted
 // in three steps.
@@ -147,8 +147,8 @@ const Text& ResultList::selected_hash() const { return cell(selected_row(list_),
 
 bool ResultList::on_timer(UINT_PTR timer) {
   if (timer == kListFrameTimer) {
-    KillTimer(window_, kListFrameTimer);
-    paint_list_frame(list_);
+    frame_part_painted_ = paint_list_frame(list_, !frame_part_painted_);
+    if (!frame_part_painted_) KillTimer(window_, kListFrameTimer);
     return true;
   }
   if (timer != kListSyncTimer) return false;
@@ -175,7 +175,11 @@ void ResultList::sync_length() {
   sync_delay_ = 0;
   if (rows_shown_ == row_count()) return;
   rows_shown_ = row_count();
-  if (set_list_length(list_, rows_shown_) && !SetTimer(window_, kListFrameTimer, USER_TIMER_MINIMUM, nullptr)) {
-    paint_list_frame(list_);
+  if (set_list_length(list_, rows_shown_)) {
+    frame_part_painted_ = false;
+    if (!SetTimer(window_, kListFrameTimer, USER_TIMER_MINIMUM, nullptr)) {
+      paint_list_frame(list_, true);
+      paint_list_frame(list_, false);
+    }
   }
 }

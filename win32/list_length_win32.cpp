@@ -27,6 +27,20 @@ UniqueRegion frame_region(HWND window) {
   return frame;
 }
 
+// The vertical scroll bar, in client coordinates; empty when it is hidden.
+UniqueRegion vertical_bar_region(HWND window) {
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  RECT area{};
+  if (GetScrollBarInfo(window, OBJID_VSCROLL, &bar) && !(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE)) {
+    area = bar.rcScrollBar;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    OffsetRect(&area, -origin.x, -origin.y);
+  }
+  return UniqueRegion(CreateRectRgnIndirect(&area));
+}
+
 // Draws one of the window's scroll bars as it stands. A scroll bar is drawn
 // when its settings change: its range grows by one unseen and comes back.
 // (Painting the list's frame would draw both scroll bars and the border, at
@@ -111,8 +125,19 @@ bool set_list_length(HWND list, int rows) {
   return bars_changed;
 }
 
-void paint_list_frame(HWND list) {
-  if (!list) return;
+// The frame is drawn at once, in two parts: under Wine the whole frame takes
+// some 15 ms to draw, and invalidated it would be drawn with whatever rows
+// wait to be painted, in one longer step still.
+bool paint_list_frame(HWND list, bool first_part) {
+  if (!list) return false;
   UniqueRegion frame = frame_region(list);
-  RedrawWindow(list, nullptr, frame.get(), RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+  UniqueRegion bar = vertical_bar_region(list);
+  if (!frame || !bar) return false;
+  if (first_part) {
+    if (GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) redraw_scroll_bar(list, SB_VERT);
+    return true;
+  }
+  CombineRgn(frame.get(), frame.get(), bar.get(), RGN_DIFF);
+  RedrawWindow(list, nullptr, frame.get(), RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_NOCHILDREN);
+  return false;
 }

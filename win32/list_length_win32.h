@@ -5,8 +5,9 @@
 // Sets the list's length to `rows`; 0 also drops the selection and the focus
 // mark. Rows already in view are not drawn again; any new rows that come into
 // view are painted with the list's next paint. True when the list's scroll
-// bars came or went and its frame waits for paint_list_frame, best called a
-// step later: painting the frame is a step of its own for the window's thread.
+// bars came and its frame waits for paint_list_frame, best called in steps of
+// their own for the window's thread, after the rows are painted.
 bool set_list_length(HWND list, int rows);
-// Has the list's frame (border and scroll bars) painted with its next paint.
-void paint_list_frame(HWND list);
+// Paints the list's frame now, in two parts: the vertical scroll bar first
+// (true: the rest is still to paint), then the rest (false).
+bool paint_list_frame(HWND list, bool first_part);
