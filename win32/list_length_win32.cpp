@@ -68,6 +68,15 @@ RECT rows_in_view_from(HWND list, int first) {
   return area;
 }
 
+// Wine's ntdll names itself; Windows' does not.
+bool running_under_wine() {
+  static const bool wine = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  return wine;
+}
+
 void change_length(HWND list, int rows) {
   if (rows == 0) {
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
@@ -80,7 +89,10 @@ void change_length(HWND list, int rows) {
 
 // A list view draws its scroll bars at once whenever its length changes, and
 // under Wine (whose themed scroll bar costs some 4 ms to draw) several times
-// over: 20 ms and more a change, over a frame. A list that grows takes its new
+// over: 20 ms and more a change, over a frame. Windows draws them in well
+// under a millisecond, and there the list is left to do it its own way: what
+// follows leans on how Wine's list behaves with drawing off, and is tested
+// there only. Under Wine a list that grows takes its new
 // length with drawing turned off the window manager's way (DefWindowProc's
 // WM_SETREDRAW; the list's own would repaint every row when drawing comes
 // back), and what changed on screen is painted after, in steps of a few
@@ -92,7 +104,7 @@ bool set_list_length(HWND list, int rows) {
   if (!list) return false;
   const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
   const int rows_before = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  if (!(style & WS_VISIBLE) || rows < rows_before) {
+  if (!running_under_wine() || !(style & WS_VISIBLE) || rows < rows_before) {
     change_length(list, rows);
     return false;
   }
