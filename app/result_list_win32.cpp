@@ -87,7 +87,7 @@ void ResultList::attach(HWND window, HWND list) {
 void ResultList::warm_up_row_drawing() {
   rows_.emplace_back();
   rows_.back()[kColNumber] = "1";
-  rows_.back()[kColTitle] = "\xBC\xCD\xC2\xBC\xC6\xAC";
+  rows_.back()[kColTitle] = "纪录片";
   SendMessageW(list_, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   draw_client_unseen(list_);
   SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
