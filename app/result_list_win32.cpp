@@ -7,6 +7,7 @@
 #include "win32/list_bands_win32.h"
 #include "win32/list_cells_win32.h"
 #include "win32/list_length_win32.h"
+#include "win32/wine_win32.h"
 #include "win32/wide_text_win32.h"
 
 namespace {
@@ -78,8 +79,11 @@ void ResultList::attach(HWND window, HWND list) {
   window_ = window;
   list_ = list;
   set_up_columns(list);
-  paint_rows_in_bands(list, kRowsPerPaint);
-  warm_up_row_drawing();
+  // Both pay only where drawing is slow.
+  if (running_under_wine()) {
+    paint_rows_in_bands(list, kRowsPerPaint);
+    warm_up_row_drawing();
+  }
 }
 
 // The list's first drawing of a row costs some 15 ms under Wine, more than a
@@ -147,8 +151,13 @@ const Text& ResultList::selected_hash() const { return cell(selected_row(list_),
 
 bool ResultList::on_timer(UINT_PTR timer) {
   if (timer == kListFrameTimer) {
-    frame_part_painted_ = paint_list_frame(list_, !frame_part_painted_);
-    if (!frame_part_painted_) KillTimer(window_, kListFrameTimer);
+    if (frame_rest_due_) {
+      KillTimer(window_, kListFrameTimer);
+      paint_list_frame(list_, ListFramePart::Rest);
+    } else {
+      paint_list_frame(list_, ListFramePart::VerticalScrollBar);
+    }
+    frame_rest_due_ = !frame_rest_due_;
     return true;
   }
   if (timer != kListSyncTimer) return false;
@@ -176,10 +185,10 @@ void ResultList::sync_length() {
   if (rows_shown_ == row_count()) return;
   rows_shown_ = row_count();
   if (set_list_length(list_, rows_shown_)) {
-    frame_part_painted_ = false;
+    frame_rest_due_ = false;
     if (!SetTimer(window_, kListFrameTimer, USER_TIMER_MINIMUM, nullptr)) {
-      paint_list_frame(list_, true);
-      paint_list_frame(list_, false);
+      paint_list_frame(list_, ListFramePart::VerticalScrollBar);
+      paint_list_frame(list_, ListFramePart::Rest);
     }
   }
 }

@@ -63,6 +63,7 @@ private:
   // is due to learn of more (0: not due).
   int rows_shown_ = 0;
   UINT sync_delay_ = 0;
-  // Whether the first part of the list's frame is painted and the rest is due.
-  bool frame_part_painted_ = false;
+  // Whether the vertical scroll bar of a frame being painted is drawn and
+  // the rest of the frame is due.
+  bool frame_rest_due_ = false;
 };

@@ -3,15 +3,14 @@
 #include <commctrl.h>
 
 #include "win32/handles_win32.h"
+#include "win32/list_cells_win32.h"
 
 namespace {
 
 int row_height(HWND list) {
-  RECT row{};
-  row.left = LVIR_BOUNDS;
+  RECT row;
   const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
-  if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(top), reinterpret_cast<LPARAM>(&row))) return 0;
-  return row.bottom - row.top;
+  return row_bounds(list, top, row) ? row.bottom - row.top : 0;
 }
 
 // Leaves what waits to be painted below the band out of this paint and asks

@@ -1,5 +1,5 @@
 #pragma once
-// Painting a list view's rows a few at a time.
+// Painting a list view's rows: a few at a time, or once where nobody sees.
 #include <windows.h>
 
 // From now on a paint of `list` that would draw more than `rows` rows draws

@@ -12,6 +12,11 @@ int selected_row(HWND list) {
   return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
+bool row_bounds(HWND list, int row, RECT& bounds) {
+  bounds = RECT{LVIR_BOUNDS, 0, 0, 0};
+  return list && SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+}
+
 Text list_cell_text(HWND list, int row, int column) {
   if (!list || row < 0 || row >= static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0))) return Text();
   // The list copies at most the buffer's size less the terminator and says how

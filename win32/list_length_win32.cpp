@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include "win32/handles_win32.h"
+#include "win32/list_cells_win32.h"
+#include "win32/wine_win32.h"
 
 namespace {
 
@@ -13,32 +15,25 @@ UniqueRegion pending_paint(HWND window) {
   return UniqueRegion();
 }
 
-// The window's frame (borders and scroll bars), in client coordinates.
-UniqueRegion frame_region(HWND window) {
+// The window's frame (borders and scroll bars) but for its vertical scroll
+// bar, in client coordinates.
+UniqueRegion frame_but_vertical_bar(HWND window) {
   RECT outer, inner;
   GetWindowRect(window, &outer);
+  MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&outer), 2);
   GetClientRect(window, &inner);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  OffsetRect(&outer, -origin.x, -origin.y);
   UniqueRegion frame(CreateRectRgnIndirect(&outer));
   UniqueRegion client(CreateRectRgnIndirect(&inner));
-  if (frame && client) CombineRgn(frame.get(), frame.get(), client.get(), RGN_DIFF);
-  return frame;
-}
-
-// The vertical scroll bar, in client coordinates; empty when it is hidden.
-UniqueRegion vertical_bar_region(HWND window) {
+  if (!frame || !client) return UniqueRegion();
+  CombineRgn(frame.get(), frame.get(), client.get(), RGN_DIFF);
   SCROLLBARINFO bar{};
   bar.cbSize = sizeof bar;
-  RECT area{};
   if (GetScrollBarInfo(window, OBJID_VSCROLL, &bar) && !(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE)) {
-    area = bar.rcScrollBar;
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    OffsetRect(&area, -origin.x, -origin.y);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&bar.rcScrollBar), 2);
+    UniqueRegion vertical(CreateRectRgnIndirect(&bar.rcScrollBar));
+    if (vertical) CombineRgn(frame.get(), frame.get(), vertical.get(), RGN_DIFF);
   }
-  return UniqueRegion(CreateRectRgnIndirect(&area));
+  return frame;
 }
 
 // Draws one of the window's scroll bars as it stands. A scroll bar is drawn
@@ -60,21 +55,9 @@ void redraw_scroll_bar(HWND window, int bar) {
 RECT rows_in_view_from(HWND list, int first) {
   RECT area{};
   GetClientRect(list, &area);
-  RECT row{};
-  row.left = LVIR_BOUNDS;
-  if (SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(&row))) {
-    if (row.top > area.top) area.top = row.top;
-  }
+  RECT row;
+  if (row_bounds(list, first, row) && row.top > area.top) area.top = row.top;
   return area;
-}
-
-// Wine's ntdll names itself; Windows' does not.
-bool running_under_wine() {
-  static const bool wine = [] {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-  }();
-  return wine;
 }
 
 void change_length(HWND list, int rows) {
@@ -140,16 +123,12 @@ bool set_list_length(HWND list, int rows) {
 // The frame is drawn at once, in two parts: under Wine the whole frame takes
 // some 15 ms to draw, and invalidated it would be drawn with whatever rows
 // wait to be painted, in one longer step still.
-bool paint_list_frame(HWND list, bool first_part) {
-  if (!list) return false;
-  UniqueRegion frame = frame_region(list);
-  UniqueRegion bar = vertical_bar_region(list);
-  if (!frame || !bar) return false;
-  if (first_part) {
+void paint_list_frame(HWND list, ListFramePart part) {
+  if (!list) return;
+  if (part == ListFramePart::VerticalScrollBar) {
     if (GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) redraw_scroll_bar(list, SB_VERT);
-    return true;
+    return;
   }
-  CombineRgn(frame.get(), frame.get(), bar.get(), RGN_DIFF);
-  RedrawWindow(list, nullptr, frame.get(), RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_NOCHILDREN);
-  return false;
+  UniqueRegion rest = frame_but_vertical_bar(list);
+  if (rest) RedrawWindow(list, nullptr, rest.get(), RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_NOCHILDREN);
 }

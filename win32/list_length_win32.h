@@ -9,6 +9,7 @@
 // paint_list_frame, best called in steps of their own for the window's
 // thread, after the rows are painted.
 bool set_list_length(HWND list, int rows);
-// Paints the list's frame now, in two parts: the vertical scroll bar first
-// (true: the rest is still to paint), then the rest (false).
-bool paint_list_frame(HWND list, bool first_part);
+// Paints a part of the list's frame now: the vertical scroll bar first, then
+// the rest (borders, the other scroll bar and the corner between them).
+enum class ListFramePart { VerticalScrollBar, Rest };
+void paint_list_frame(HWND list, ListFramePart part);

@@ -113,8 +113,8 @@ TEST(ListLength, PaintsWhatChangedAndWhatWaitedAndNothingElse) {
   EXPECT_TRUE(set_list_length(list, 1000));
   EXPECT_TRUE(waits_for_paint_at(list, middle_of_row(list, 4)));
   EXPECT_FALSE(waits_for_paint_at(list, middle_of_row(list, 3)));
-  EXPECT_TRUE(paint_list_frame(list, true));
-  EXPECT_FALSE(paint_list_frame(list, false));
+  paint_list_frame(list, ListFramePart::VerticalScrollBar);
+  paint_list_frame(list, ListFramePart::Rest);
   pump_messages(20);
   ASSERT_FALSE(GetUpdateRect(list, nullptr, FALSE));
   EXPECT_FALSE(set_list_length(list, 2000));
