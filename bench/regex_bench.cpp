@@ -1,5 +1,6 @@
 // Prints the time the six field patterns take over a 1000-hit result page:
-// compile + match per pattern on UTF-16 text, the page's conversion from code
+// compile + match per pattern over the code page 936 page in place (and over
+// its UTF-16 form), reading the page in place, its conversion from code
 // page 936, and the six RegexObject creates of one search worker.
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@ int main() {
   const Text page = decode_page_text(sample_result_page(1000), true);
   const std::u16string page16 = multibyte_to_utf16(kCodePageGbk, page).value_or(std::u16string());
   std::printf("page: %zu bytes (code page 936), %zu UTF-16 units\n", page.size(), page16.size());
+  const GbkSubject reading(page);
   const char* names[] = {"title", "date", "size", "popularity", "hash", "link"};
   const int rounds = 30;
   double engine_total = 0;
@@ -29,12 +31,17 @@ int main() {
     size_t matches = 0;
     const double engine = best_ms(rounds, [&] {
       auto re = CompiledRegex::compile(pattern, options);
-      matches = re->execute(page16).size();
+      matches = re->execute(reading).size();
     });
+    const double engine16 = best_ms(rounds, [&] { CompiledRegex::compile(pattern, options)->execute(page16); });
     engine_total += engine;
-    std::printf("%-11s %5zu matches  compile+match %7.3f ms\n", names[i], matches, engine);
+    std::printf("%-11s %5zu matches  compile+match %7.3f ms (over UTF-16 %7.3f ms)\n", names[i], matches, engine,
+                engine16);
   }
-  std::printf("six patterns, compile+match: %.3f ms (target < 2 ms)\n", engine_total);
+  std::printf("six patterns, compile+match in place: %.3f ms (target < 2 ms)\n", engine_total);
+
+  const double read = best_ms(rounds, [&] { GbkSubject{page}; });
+  std::printf("reading the page in place (its second-byte bits): %.3f ms\n", read);
 
   const double convert = best_ms(rounds, [&] { multibyte_to_utf16(kCodePageGbk, page); });
   std::printf("one cp936 -> UTF-16 conversion of the page: %.3f ms\n", convert);
@@ -51,6 +58,6 @@ int main() {
     std::array<RegexObject, 6> objects;
     for (size_t i = 0; i < objects.size(); ++i) objects[i].create(*field_patterns[i], subject);
   });
-  std::printf("six RegexObject creates over a new page (conversion included): %.3f ms\n", worker);
+  std::printf("six RegexObject creates over a new page (reading it included): %.3f ms\n", worker);
   return 0;
 }

@@ -1,8 +1,9 @@
 // Prints the time the six field patterns take over a 1000-hit result page in
 // the project's engine and in the system's own regular-expression object
 // ("VBScript.RegExp", Wine's or Windows'), and how many times faster ours is.
-// Both get the same UTF-16 page, the same patterns and the worker's flags
-// (letters without regard to case, multiline, every match).
+// Both get the same page (ours its code page 936 bytes, as the program runs
+// it; the system's object its UTF-16), the same patterns and the worker's
+// flags (letters without regard to case, multiline, every match).
 #include <windows.h>
 
 #include <oleauto.h>
@@ -84,17 +85,27 @@ int main() {
   const std::u16string page16 = multibyte_to_utf16(kCodePageGbk, page).value_or(std::u16string());
   std::printf("page: %zu bytes (code page 936), %zu UTF-16 units\n", page.size(), page16.size());
   const char* names[] = {"title", "date", "size", "popularity", "hash", "link"};
-  double ours_total = 0, platform_total = 0;
+  const GbkSubject reading(page);
+  // The page read in place once, for the six patterns together.
+  const double read = best_ms(30, [&] { GbkSubject{page}; });
+  std::printf("reading the page in place: %.3f ms (counted once in ours below)\n", read);
+  double ours_total = read, platform_total = 0;
   for (size_t i = 0; i < field_patterns.size(); ++i) {
     const std::u16string pattern = multibyte_to_utf16(kCodePageGbk, *field_patterns[i]).value_or(std::u16string());
     RegexOptions options;
     options.ignore_case = options.multiline = options.global = true;
     size_t ours_count = 0;
     long platform_count = 0;
-    const double ours = best_ms(30, [&] { ours_count = CompiledRegex::compile(pattern, options)->execute(page16).size(); });
+    // Ours as the program runs it: over the page's code page 936 bytes in
+    // place (read once for all six patterns, timed below). Over UTF-16, as
+    // the system's object gets it, for comparison.
+    const double ours = best_ms(30, [&] {
+      ours_count = CompiledRegex::compile(pattern, options)->execute(reading).size();
+    });
+    const double ours16 = best_ms(30, [&] { CompiledRegex::compile(pattern, options)->execute(page16); });
     const double platform = best_ms(5, [&] { platform_count = platform_matches(pattern, page16); });
-    std::printf("%-11s matches %5zu / %5ld  ours %7.3f ms  system's %8.3f ms  %6.1fx%s\n", names[i], ours_count,
-                platform_count, ours, platform, platform / ours,
+    std::printf("%-11s matches %5zu / %5ld  ours %7.3f ms (over UTF-16 %7.3f)  system's %8.3f ms  %6.1fx%s\n",
+                names[i], ours_count, platform_count, ours, ours16, platform, platform / ours,
                 platform_count < 0 ? "  (the system's object refuses the pattern: left out of the sum)" : "");
     if (platform_count < 0) continue;
     ours_total += ours;

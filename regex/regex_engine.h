@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "regex/gbk_subject.h"
 #include "regex/regex_matches.h"
 #include "regex/regex_program.h"
 
@@ -67,6 +68,11 @@ public:
   // empty match. Bounded as the header says; `step_budget` and
   // `memory_budget` replace the defaults (tests use small ones).
   RegexMatches execute(std::u16string_view text, std::int64_t step_budget = kStepBudget,
+                       size_t memory_budget = kMemoryBudget) const;
+  // The same over a code page 936 text read in place: every position in the
+  // matches is a byte offset where a character starts, and the matches are
+  // those of the text's UTF-16 form. Steps and line shares count bytes.
+  RegexMatches execute(const GbkSubject& text, std::int64_t step_budget = kStepBudget,
                        size_t memory_budget = kMemoryBudget) const;
 
   // `text` with its matches replaced: $1..$99, $&, $`, $', $$ in `replacement`.

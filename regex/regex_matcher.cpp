@@ -4,9 +4,11 @@
 // line are bounded as regex_engine.h says.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "regex/block_stack.h"
 #include "regex/case_folding.h"
+#include "regex/gbk_subject.h"
 #include "regex/literal_search.h"
 #include "regex/regex_engine.h"
 
@@ -55,13 +57,50 @@ struct RunMemo {
 // Why the matcher stopped before trying every way.
 enum class Stop { None, Line, Budget };
 
+// A UTF-16 text as the matcher reads it: a position is a code unit, and
+// moving by characters is arithmetic. (GbkSubject reads code page 936 in place.)
+class Utf16Subject {
+public:
+  explicit Utf16Subject(std::u16string_view text) : text_(text) {}
+  std::u16string_view units() const { return text_; }
+  std::int32_t size() const { return static_cast<std::int32_t>(text_.size()); }
+  char16_t at(std::int32_t pos) const { return text_[pos]; }
+  char16_t byte_at(std::int32_t pos) const { return text_[pos]; }
+  std::int32_t next(std::int32_t pos) const { return pos + 1; }
+  std::int32_t prev(std::int32_t pos) const { return pos - 1; }
+  std::int32_t find_line_feed(std::int32_t pos) const {
+    std::int64_t unlimited = INT64_MAX;  // one unit compared: nothing to count
+    return line_feed_.find(text_, pos, unlimited);
+  }
+
+private:
+  std::u16string_view text_;
+  LiteralSearch line_feed_{u"\n", false};
+};
+
+std::int32_t find_literal(const LiteralSearch& search, const Utf16Subject& text, std::int32_t from,
+                          std::int64_t& budget) {
+  return search.find(text.units(), from, budget);
+}
+std::int32_t find_literal(const LiteralSearch& search, const GbkSubject& text, std::int32_t from,
+                          std::int64_t& budget) {
+  return search.find(text, from, budget);
+}
+
+// Positions are wherever a character starts in the subject's own terms: code
+// units of UTF-16, bytes of code page 936. The matcher never does arithmetic
+// on them but through the subject (next, prev) or to measure what it charges.
+template <typename Subject>
 class Matcher {
 public:
-  Matcher(const RegexProgram& program, std::u16string_view text, std::int64_t step_budget, size_t memory_budget,
+  // Whether moving by n characters means stepping n times.
+  static constexpr bool kStepsCount = !std::is_same_v<Subject, Utf16Subject>;
+
+  Matcher(const RegexProgram& program, const Subject& text, std::int64_t step_budget, size_t memory_budget,
           RegexMatches& out)
       : p_(program),
         text_(text),
-        n_(static_cast<std::int32_t>(text.size())),
+        n_(text.size()),
         steps_left_(step_budget),
         memory_budget_(memory_budget),
         out_(out),
@@ -71,15 +110,26 @@ public:
     loop_start_.assign(p_.loop_count, -1);
     look_frame_.assign(p_.look_count, 0);
     memos_.resize(p_.run_count);
+    if constexpr (kStepsCount) {
+      prefix_.prepare_for_gbk();
+      for (const std::u16string& literal : p_.literals) {
+        bool bytes = true;
+        for (const char16_t unit : literal) {
+          bytes = bytes && GbkSubject::only_its_byte(unit) &&
+                  GbkSubject::only_its_byte(p_.ignore_case ? unfold_case(unit) : unit);
+        }
+        literal_is_bytes_.push_back(bytes);
+      }
+    }
   }
 
   // Appends the first match starting at or after `from` to the matches; false
   // when there is none or a budget ran out (then complete() is false).
   bool search(std::int32_t from) {
     bool first_attempt = true;
-    for (std::int32_t pos = from; pos <= n_; ++pos) {
+    for (std::int32_t pos = from; pos <= n_; pos = after(pos)) {
       if (!prefix_.empty()) {
-        pos = prefix_.find(text_, pos, steps_left_);
+        pos = find_literal(prefix_, text_, pos, steps_left_);
         if (pos == -2) stop_ = Stop::Budget;
         if (pos < 0) return false;
       }
@@ -114,7 +164,25 @@ public:
   // Whether every way was tried: no budget ran out and no line was skipped.
   bool complete() const { return stop_ == Stop::None && !skipped_line_; }
 
+  // Where the search goes on after an empty match or a failed attempt at
+  // `pos`: the next character, or past the end.
+  std::int32_t after(std::int32_t pos) const { return pos < n_ ? text_.next(pos) : n_ + 1; }
+
 private:
+  // The place `count` characters on from `pos`, or -1 when `limit` comes
+  // first. Stepping there is charged, as scanning is.
+  std::int32_t advance(std::int32_t pos, std::int64_t count, std::int32_t limit) {
+    if constexpr (!kStepsCount) {
+      return std::int64_t{pos} + count <= limit ? static_cast<std::int32_t>(pos + count) : -1;
+    } else {
+      std::int32_t at = pos;
+      std::int64_t k = 0;
+      for (; k < count && at < limit; ++k) at = text_.next(at);
+      charge(k);
+      return k == count ? at : -1;
+    }
+  }
+
   // The attempts from `pos` to the line's end may spend this much, and more
   // for every further line they reach (see grant_reached_lines).
   void set_line_share(std::int32_t pos) {
@@ -147,8 +215,7 @@ private:
 
   // The first line feed at or after `pos`, or the text's end.
   std::int32_t line_end(std::int32_t pos) const {
-    std::int64_t unlimited = INT64_MAX;  // one unit compared: nothing to count
-    const std::int32_t feed = line_feed_.find(text_, pos, unlimited);
+    const std::int32_t feed = text_.find_line_feed(pos);
     return feed < 0 ? n_ : feed;
   }
 
@@ -167,9 +234,9 @@ private:
   bool follow_at(const Follow& follow, std::int32_t at) {
     std::int32_t k = 0;
     const auto size = static_cast<std::int32_t>(follow.size());
-    for (; k < size && at + k < n_; ++k) {
+    for (; k < size && at < n_; ++k, at = text_.next(at)) {
       const FollowItem& item = follow[k];
-      const char16_t c = text_[at + k];
+      const char16_t c = text_.at(at);
       const bool ok = item.kind == Op::Char ? canon(c) == item.unit
                       : item.kind == Op::Any ? c != u'\n'
                                              : class_has(item.cls, c);
@@ -182,17 +249,31 @@ private:
   // The last place in [least, limit] where the follow occurs, or -1.
   std::int32_t last_follow(const Follow& follow, std::int32_t least, std::int32_t limit) {
     const FollowItem& head = follow.front();
-    for (std::int32_t at = limit; at >= least; --at) {
+    for (std::int32_t at = limit; at >= least; at = text_.prev(at)) {
       if (head.kind == Op::Char) {
         // Straight to the next place its first unit is at.
         const std::int32_t from = at;
-        while (at >= least && (at >= n_ || canon(text_[at]) != head.unit)) --at;
+        at = last_unit(head.unit, least, at);
         if (!charge(from - at) || at < least) return -1;
       }
       if (follow_at(follow, at)) return at;
       if (stop_ != Stop::None) return -1;
     }
     return -1;
+  }
+
+  // The last place in [least, at] where a character reading as `unit` (in
+  // canonical form) is; below `least` when there is none. In code page 936
+  // an ASCII character is found by its byte, stepping back bytewise.
+  std::int32_t last_unit(char16_t unit, std::int32_t least, std::int32_t at) const {
+    if constexpr (kStepsCount) {
+      const char16_t other = p_.ignore_case ? unfold_case(unit) : unit;
+      if (GbkSubject::only_its_byte(unit) && GbkSubject::only_its_byte(other)) {
+        return text_.last_byte(static_cast<unsigned char>(unit), static_cast<unsigned char>(other), least, at);
+      }
+    }
+    while (at >= least && (at >= n_ || canon(text_.at(at)) != unit)) at = text_.prev(at);
+    return at;
   }
 
   // Charges `steps`; false once the budget (or the line's share) is spent.
@@ -281,7 +362,7 @@ private:
     if (static_cast<Op>(run.atom) == Op::Any) {
       e = line_end(pos);
     } else {
-      while (e < n_ && atom_matches(run, text_[e])) ++e;
+      while (e < n_ && atom_matches(run, text_.at(e))) e = text_.next(e);
     }
     reach(e);  // before the charge: the run's lines count towards the share it spends
     charge(e - pos);
@@ -337,7 +418,7 @@ private:
         }
         case FrameKind::RunGreedy: {
           const RunOperands& run = p_.code[f.a - 1].run();
-          std::int32_t next = f.b - 1;
+          std::int32_t next = text_.prev(f.b);
           // Only places where the follow occurs are worth going back to.
           if (run.follow >= 0) next = last_follow(p_.follows[run.follow], f.c, next);
           if (next < f.c || stop_ != Stop::None) {
@@ -355,12 +436,12 @@ private:
         }
         case FrameKind::RunLazy: {
           const RunOperands& run = p_.code[f.a - 1].run();
-          if (f.b >= f.c || !atom_matches(run, text_[f.b])) {
+          if (f.b >= f.c || !atom_matches(run, text_.at(f.b))) {
             stack_.pop_back();
             break;
           }
           pc = f.a;
-          reach(pos = ++f.b);
+          reach(pos = f.b = text_.next(f.b));
           if (f.b >= f.c) stack_.pop_back();
           return true;
         }
@@ -379,28 +460,37 @@ private:
       bool ok = true;
       switch (in.op) {
         case Op::Char:
-          ok = pos < n_ && canon(text_[pos]) == in.ch().unit;
-          if (ok) reach(++pos), ++pc;
+          ok = pos < n_ && canon(text_.at(pos)) == in.ch().unit;
+          if (ok) reach(pos = text_.next(pos)), ++pc;
           break;
         case Op::Literal: {
           const std::u16string& literal = p_.literals[in.literal().index];
           const auto len = static_cast<std::int32_t>(literal.size());
           std::int32_t k = 0;
-          if (pos + std::int64_t{len} <= n_) {
-            while (k < len && canon(text_[pos + k]) == literal[k]) ++k;
+          std::int32_t at = pos;
+          bool by_bytes = false;
+          if constexpr (kStepsCount) by_bytes = literal_is_bytes_[in.literal().index];
+          if (by_bytes) {
+            // One ASCII byte a character: compared as bytes from a character's start.
+            if (pos + std::int64_t{len} <= n_) {
+              while (k < len && canon(text_.byte_at(pos + k)) == literal[k]) ++k;
+            }
+            at = pos + k;
+          } else {
+            while (k < len && at < n_ && canon(text_.at(at)) == literal[k]) ++k, at = text_.next(at);
           }
           charge(k);
-          ok = k == len && pos + std::int64_t{len} <= n_;
-          if (ok) pos += len, ++pc;
+          ok = k == len;
+          if (ok) pos = at, ++pc;
           break;
         }
         case Op::Any:
-          ok = pos < n_ && text_[pos] != u'\n';
-          if (ok) reach(++pos), ++pc;
+          ok = pos < n_ && text_.at(pos) != u'\n';
+          if (ok) reach(pos = text_.next(pos)), ++pc;
           break;
         case Op::Class:
-          ok = pos < n_ && class_has(in.cls().index, text_[pos]);
-          if (ok) reach(++pos), ++pc;
+          ok = pos < n_ && class_has(in.cls().index, text_.at(pos));
+          if (ok) reach(pos = text_.next(pos)), ++pc;
           break;
         case Op::Run:
           ok = run_atom(in.run(), pc, pos);
@@ -417,17 +507,17 @@ private:
           ++pc;
           break;
         case Op::LineStart:
-          ok = pos == 0 || (p_.multiline && is_line_break(text_[pos - 1]));
+          ok = pos == 0 || (p_.multiline && is_line_break(text_.at(text_.prev(pos))));
           ++pc;
           break;
         case Op::LineEnd:
-          ok = pos == n_ || (p_.multiline && is_line_break(text_[pos]));
+          ok = pos == n_ || (p_.multiline && is_line_break(text_.at(pos)));
           ++pc;
           break;
         case Op::WordBoundary:
         case Op::NotWordBoundary: {
-          const bool before = pos > 0 && is_word(text_[pos - 1]);
-          const bool after = pos < n_ && is_word(text_[pos]);
+          const bool before = pos > 0 && is_word(text_.at(text_.prev(pos)));
+          const bool after = pos < n_ && is_word(text_.at(pos));
           ok = (before != after) == (in.op == Op::WordBoundary);
           ++pc;
           break;
@@ -437,13 +527,14 @@ private:
           const std::int32_t s = slots_[2 * group], e = slots_[2 * group + 1];
           // A group that took no part matches the empty text.
           if (s >= 0 && e >= s) {
-            const std::int32_t len = e - s;
-            std::int32_t k = 0;
-            if (pos + std::int64_t{len} <= n_) {
-              while (k < len && canon(text_[s + k]) == canon(text_[pos + k])) ++k;
+            // Compared character by character: in code page 936 the same
+            // letter in either case may differ in its bytes.
+            std::int32_t from = s, at = pos;
+            while (from < e && at < n_ && canon(text_.at(from)) == canon(text_.at(at))) {
+              from = text_.next(from), at = text_.next(at);
             }
-            ok = charge(k) && k == len && pos + std::int64_t{len} <= n_;
-            if (ok) reach(pos += len);
+            ok = charge(from - s) && from == e;
+            if (ok) reach(pos = at);
           }
           ++pc;
           break;
@@ -523,26 +614,22 @@ private:
 
   // One Run instruction at `pc`; false when it cannot match here.
   bool run_atom(const RunOperands& run, std::int32_t& pc, std::int32_t& pos) {
-    const std::int64_t least64 = std::int64_t{pos} + run.min;
     if (!run.greedy) {
-      const std::int64_t limit64 = run.max < 0 ? n_ : std::min<std::int64_t>(n_, std::int64_t{pos} + run.max);
-      if (least64 > limit64) return false;
-      const auto least = static_cast<std::int32_t>(least64);
+      const std::int32_t limit = at_most(pos, run.max, n_);
+      const std::int32_t least = advance(pos, run.min, limit);
+      if (least < 0) return false;
       std::int32_t e = pos;
-      while (e < least && atom_matches(run, text_[e])) ++e;
+      while (e < least && atom_matches(run, text_.at(e))) e = text_.next(e);
       reach(e);
       if (!charge(e - pos) || e < least) return false;
-      if (e < limit64 && !push({FrameKind::RunLazy, pc + 1, e, static_cast<std::int32_t>(limit64)})) {
-        return false;
-      }
+      if (e < limit && !push({FrameKind::RunLazy, pc + 1, e, limit})) return false;
       pos = e, ++pc;
       return true;
     }
     const std::int32_t end = run_end(run, pos);
-    const std::int32_t limit =
-        run.max < 0 ? end : static_cast<std::int32_t>(std::min<std::int64_t>(end, std::int64_t{pos} + run.max));
-    if (least64 > limit) return false;
-    const auto least = static_cast<std::int32_t>(least64);
+    const std::int32_t limit = at_most(pos, run.max, end);
+    const std::int32_t least = advance(pos, run.min, limit);
+    if (least < 0) return false;
     std::int32_t first = limit;
     if (run.follow >= 0) {
       first = first_follow(run, least, limit);
@@ -553,8 +640,16 @@ private:
     return true;
   }
 
+  // Where a run from `pos` that may take `max` characters (-1: any number)
+  // stops, `end` at the furthest.
+  std::int32_t at_most(std::int32_t pos, std::int32_t max, std::int32_t end) {
+    if (max < 0) return end;
+    const std::int32_t capped = advance(pos, max, end);
+    return capped < 0 ? end : capped;
+  }
+
   const RegexProgram& p_;
-  std::u16string_view text_;
+  const Subject& text_;
   std::int32_t n_;
   std::int64_t steps_left_;
   std::int64_t line_floor_ = 0;     // steps_left_ below this: the current line has had its share
@@ -566,7 +661,7 @@ private:
   Stop stop_ = Stop::None;
   bool skipped_line_ = false;
   LiteralSearch prefix_;
-  LiteralSearch line_feed_{u"\n", false};
+  std::vector<bool> literal_is_bytes_;  // code page 936: per literal, whether it is all ASCII, one byte a character
   std::vector<std::int32_t> slots_;
   std::vector<int> counters_;
   std::vector<std::int32_t> loop_start_;
@@ -577,6 +672,25 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Every match from left to right, as CompiledRegex::execute says.
+template <typename Subject>
+void collect_matches(const RegexProgram& program, bool global, const Subject& text, std::int64_t step_budget,
+                     size_t memory_budget, RegexMatches& matches, bool& complete) {
+  Matcher<Subject> matcher(program, text, step_budget, memory_budget, matches);
+  std::int32_t from = 0;
+  while (from <= text.size()) {
+    if (!matcher.search(from)) break;
+    if (!global) break;
+    const RegexMatch last = matches.back();
+    from = last.slots[1] == last.slots[0] ? matcher.after(last.slots[1]) : last.slots[1];
+  }
+  if (!matcher.complete()) complete = false;
+}
+
+}  // namespace
+
 RegexMatches CompiledRegex::execute(std::u16string_view text, std::int64_t step_budget, size_t memory_budget) const {
   RegexMatches matches(program_.group_count);
   // Positions are 32-bit: a longer text is searched no further than that.
@@ -584,15 +698,15 @@ RegexMatches CompiledRegex::execute(std::u16string_view text, std::int64_t step_
     text = text.substr(0, INT32_MAX - 1);
     matches.complete_ = false;
   }
-  Matcher matcher(program_, text, step_budget, memory_budget, matches);
-  std::int32_t from = 0;
-  const auto n = static_cast<std::int32_t>(text.size());
-  while (from <= n) {
-    if (!matcher.search(from)) break;
-    if (!options_.global) break;
-    const RegexMatch last = matches.back();
-    from = last.slots[1] == last.slots[0] ? last.slots[1] + 1 : last.slots[1];
-  }
-  if (!matcher.complete()) matches.complete_ = false;
+  collect_matches(program_, options_.global, Utf16Subject(text), step_budget, memory_budget, matches,
+                  matches.complete_);
+  return matches;
+}
+
+RegexMatches CompiledRegex::execute(const GbkSubject& text, std::int64_t step_budget, size_t memory_budget) const {
+  RegexMatches matches(program_.group_count);
+  // The subject reads no further than 32-bit positions reach.
+  if (static_cast<size_t>(text.size()) < text.bytes().size()) matches.complete_ = false;
+  collect_matches(program_, options_.global, text, step_budget, memory_budget, matches, matches.complete_);
   return matches;
 }

@@ -7,10 +7,12 @@
 #include "text/code_page.h"
 #include "text/replace_text.h"
 
-// A searched text as the program holds it and as the engine reads it.
+// A searched text as the program holds it, and the engine's reading of it
+// (which points into it).
 struct RegexSubject {
+  explicit RegexSubject(std::shared_ptr<const Text> text) : bytes(std::move(text)), reading(*bytes) {}
   std::shared_ptr<const Text> bytes;
-  std::u16string units;
+  GbkSubject reading;
 };
 
 // What one create() leaves behind; copies of an object share it.
@@ -19,23 +21,22 @@ struct RegexObject::State {
   bool ignore_case = true;
   std::shared_ptr<const CompiledRegex> compiled;  // null: the pattern is not valid
   bool has_collection = false;
-  RegexMatches matches;  // offsets into subject->units
+  RegexMatches matches;  // byte offsets into subject->bytes
   std::shared_ptr<const RegexSubject> subject;
 };
 
 namespace {
 
-// The worker creates six objects over one page: the page is converted once
-// per thread (and copied once, unless it comes shared) and shared while the
-// same text comes again.
+// The worker creates six objects over one page: the page is read once per
+// thread (and copied once, unless it comes shared) and shared while the same
+// text comes again.
 thread_local std::shared_ptr<const RegexSubject> last_subject;
 
 std::shared_ptr<const RegexSubject> stored_subject(std::shared_ptr<const Text> text) {
   if (!text) text = std::make_shared<const Text>();
   if (!last_subject || (last_subject->bytes != text && *last_subject->bytes != *text)) {
-    last_subject.reset();  // the old page goes before the new one is made
-    std::u16string units = gbk_to_utf16(*text);
-    last_subject = std::make_shared<const RegexSubject>(RegexSubject{std::move(text), std::move(units)});
+    last_subject.reset();  // the old page goes before the new one is read
+    last_subject = std::make_shared<const RegexSubject>(std::move(text));
   }
   return last_subject;
 }
@@ -55,7 +56,8 @@ Text substitute_quote_marker(const Text& pattern) {
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // The byte offset of `find` in `subject`, searched from one byte before the
-// match's character offset on and stepping by characters; -2 when not found.
+// match's character offset (as counted in UTF-16) on and stepping by
+// characters; -2 when not found.
 int position_search(const Text& subject, const Text& find, long long first_index, bool ignore_case) {
   const size_t start = first_index > 0 ? static_cast<size_t>(first_index - 1) : 0;
   if (find.empty()) return start < subject.size() ? 0 : -2;
@@ -109,7 +111,7 @@ bool RegexObject::create_over(const Text& pattern, std::shared_ptr<const RegexSu
   state->compiled = CompiledRegex::compile(gbk_to_utf16(state->pattern), options);
   state->subject = std::move(subject);
   if (state->compiled) {
-    state->matches = state->compiled->execute(state->subject->units);
+    state->matches = state->compiled->execute(state->subject->reading);
     state->has_collection = true;
   }
   shared_ = std::move(state);
@@ -120,7 +122,7 @@ Text RegexObject::pattern() const { return shared_ ? shared_->pattern : Text(); 
 
 Text RegexObject::replace(const Text& replacement) const {
   if (!shared_ || !shared_->compiled) return Text();
-  return utf16_to_gbk(shared_->compiled->replace(shared_->subject->units, gbk_to_utf16(replacement)));
+  return utf16_to_gbk(shared_->compiled->replace(gbk_to_utf16(subject_text()), gbk_to_utf16(replacement)));
 }
 
 int RegexObject::match_count() const { return shared_ ? static_cast<int>(shared_->matches.size()) : 0; }
@@ -130,8 +132,8 @@ Text RegexObject::match_text(int match_index, int* position) const {
   long long first_index = 0;
   if (match_index >= 1 && match_index <= match_count()) {
     const RegexMatch match = shared_->matches[match_index - 1];
-    value = utf16_to_gbk(std::u16string_view(shared_->subject->units).substr(match.index(), match.length()));
-    first_index = match.index();
+    value = subject_text().substr(match.index(), match.length());
+    if (position) first_index = shared_->subject->reading.chars_before(match.index());
   }
   if (position) *position = position_search(subject_text(), value, first_index, ignores_case());
   return value;
@@ -142,11 +144,10 @@ Text RegexObject::submatch_text(int match_index, int group_index, int* position)
   long long first_index = 0;
   if (match_index >= 1 && match_index <= match_count()) {
     const RegexMatch match = shared_->matches[match_index - 1];
-    first_index = match.index();
+    if (position) first_index = shared_->subject->reading.chars_before(match.index());
     if (group_index >= 1 && group_index <= shared_->compiled->group_count() && match.group_matched(group_index)) {
       const std::int32_t start = match.slots[2 * group_index];
-      value = utf16_to_gbk(
-          std::u16string_view(shared_->subject->units).substr(start, match.slots[2 * group_index + 1] - start));
+      value = subject_text().substr(start, match.slots[2 * group_index + 1] - start);
     }
   }
   if (position) *position = position_search(subject_text(), value, first_index, ignores_case());

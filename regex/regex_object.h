@@ -2,7 +2,7 @@
 // RegexObject: one compiled regular expression, the match collection of its
 // last run and the searched text (its own copy, or the caller's when given
 // shared). Matches and groups are
-// numbered from 1. Texts are code page 936; the engine works on UTF-16.
+// numbered from 1. Texts are code page 936, which the engine reads in place.
 #include <memory>
 #include <optional>
 
@@ -43,12 +43,11 @@ public:
   Text submatch_text(int match_index, int group_index, int* position = nullptr) const;
   int submatch_count() const;
 
-  // Where match number `match_index` lies in the searched text, counted in
-  // characters as the engine counts them (UTF-16 code units, not bytes):
-  // `first` characters come before the match, `end` before what follows it.
-  // Exact, unlike the byte position above, which is searched for by the
-  // match's text; the matches of objects created over one text compare by
-  // it. {-1, -1} when there is no such match.
+  // Where match number `match_index` lies in the searched text, in bytes:
+  // `first` bytes come before the match, `end` before what follows it.
+  // Exact, unlike the position above, which is searched for by the match's
+  // text; the matches of objects created over one text compare by it.
+  // {-1, -1} when there is no such match.
   struct Extent {
     int first;
     int end;

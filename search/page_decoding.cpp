@@ -39,6 +39,8 @@ public:
 
   // Whether the text has ended: at its end or its first zero byte.
   bool ended() const { return ended_; }
+  // Where reading goes on: everything before it has been read.
+  const char* read_to() const { return in_; }
 
   // Writes the decoded bytes from `out` on, until the text ends or `out`
   // reaches `out_end`; returns where writing stopped. Each escape writes one
@@ -119,37 +121,74 @@ size_t sequence_cut(std::string_view bytes) {
   return 0;
 }
 
-// UTF-8 to code page 936, appended to `out`; `wide` is kept by the caller
+// UTF-8 to code page 936 in `out`; `wide` and `out` are kept by the caller
 // from piece to piece.
-bool append_utf8_as_gbk(std::string_view utf8, std::u16string& wide, Text& out) {
+bool utf8_as_gbk(std::string_view utf8, std::u16string& wide, Text& out) {
   wide.clear();
+  out.clear();
   return append_multibyte_to_utf16(kCodePageUtf8, utf8, wide) && append_utf16_to_multibyte(kCodePageGbk, wide, out);
 }
 
+// Where converted pieces go: over the front of the page itself, which has
+// been read past them. Code page 936 never takes more bytes than UTF-8 for
+// the same text, and undoing escapes only shortens it, so what is written
+// never reaches what is still to be read; should a conversion ever give
+// more, the rest goes to a text of its own instead of over unread bytes.
+class InPlaceWriter {
+public:
+  InPlaceWriter(Text& page, const EscapeDecoder& decoder) : page_(page), decoder_(decoder) {}
+
+  void put(const Text& piece) {
+    if (!moved_ && page_.data() + written_ + piece.size() <= decoder_.read_to()) {
+      std::memcpy(page_.data() + written_, piece.data(), piece.size());
+      written_ += piece.size();
+      return;
+    }
+    if (!moved_) {
+      moved_ = true;
+      elsewhere_.reserve(page_.size());
+      elsewhere_.assign(page_, 0, written_);
+    }
+    elsewhere_ += piece;
+  }
+
+  Text finish() {
+    if (moved_) return std::move(elsewhere_);
+    page_.resize(written_);
+    return std::move(page_);
+  }
+
+private:
+  Text& page_;
+  const EscapeDecoder& decoder_;
+  size_t written_ = 0;
+  bool moved_ = false;
+  Text elsewhere_;
+};
+
 }  // namespace
 
-Text decode_page_text(const Text& text, std::optional<bool> convert_from_utf8) {
-  return decode_page_text_in_pieces(text, convert_from_utf8.value_or(false), kDecodePieceBytes);
+Text decode_page_text(Text text, std::optional<bool> convert_from_utf8) {
+  return decode_page_text_in_pieces(std::move(text), convert_from_utf8.value_or(false), kDecodePieceBytes);
 }
 
-Text decode_page_text_in_pieces(const Text& text, bool convert_from_utf8, size_t piece_bytes) {
+Text decode_page_text_in_pieces(Text text, bool convert_from_utf8, size_t piece_bytes) {
   EscapeDecoder decoder(text);
   if (!convert_from_utf8) {
     // Undoing escapes only shortens the text: decoded in place, cut to size.
-    Text out(text.size(), '\0');
-    out.resize(static_cast<size_t>(decoder.decode(out.data(), out.data() + out.size()) - out.data()));
-    return out;
+    text.resize(static_cast<size_t>(decoder.decode(text.data(), text.data() + text.size()) - text.data()));
+    return text;
   }
-  // The page is decoded a piece at a time into one buffer, and each piece is
-  // converted into one UTF-16 buffer and from there onto the end of the
-  // result, so that no whole copy of the page is held besides the result. Code
-  // page 936 never takes more bytes than UTF-8 for the same text, and undoing
-  // escapes only shortens it: the input's length is room enough for the result.
-  Text out;
-  out.reserve(text.size());
+  // The page is decoded a piece at a time into one buffer, each piece
+  // converted into one UTF-16 buffer and one code page 936 buffer, and from
+  // there written over the page's own front: no second copy of the page is
+  // ever held.
   std::string piece(std::max<size_t>(std::min(piece_bytes, text.size()), 1), '\0');
   std::u16string wide;
   wide.reserve(piece.size() + 3);  // what the conversion may need beyond one unit a byte
+  Text converted;
+  converted.reserve(2 * wide.capacity());
+  InPlaceWriter out(text, decoder);
   size_t held = 0;  // decoded bytes at the start of `piece`, not yet converted
   while (true) {
     held = static_cast<size_t>(decoder.decode(piece.data() + held, piece.data() + piece.size()) - piece.data());
@@ -160,10 +199,12 @@ Text decode_page_text_in_pieces(const Text& text, bool convert_from_utf8, size_t
       continue;
     }
     // A code page the system lacks gives nothing, not part of the text.
-    if (!append_utf8_as_gbk(std::string_view(piece.data(), cut), wide, out)) return Text();
+    if (!utf8_as_gbk(std::string_view(piece.data(), cut), wide, converted)) return Text();
+    out.put(converted);
     std::memmove(piece.data(), piece.data() + cut, held - cut);
     held -= cut;
   }
-  if (!append_utf8_as_gbk(std::string_view(piece.data(), held), wide, out)) return Text();
-  return out;
+  if (!utf8_as_gbk(std::string_view(piece.data(), held), wide, converted)) return Text();
+  out.put(converted);
+  return out.finish();
 }

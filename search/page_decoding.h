@@ -11,9 +11,11 @@
 // hex digit counts -2, a place past the end counts 0, the low 8 bits are the
 // byte, a zero byte is dropped). When `convert_from_utf8` is true the result is
 // then read as UTF-8 and written in code page 936. Omitted means false.
-Text decode_page_text(const Text& text, std::optional<bool> convert_from_utf8 = std::nullopt);
+// The page's own bytes are reused for the result: pass it moved when it is
+// no longer needed, so that a page is never held twice.
+Text decode_page_text(Text text, std::optional<bool> convert_from_utf8 = std::nullopt);
 
 // decode_page_text converts a page a piece at a time; this one takes pieces of
 // `piece_bytes`, so that tests can cut short texts at every place.
-Text decode_page_text_in_pieces(const Text& text, bool convert_from_utf8, size_t piece_bytes);
+Text decode_page_text_in_pieces(Text text, bool convert_from_utf8, size_t piece_bytes);
 

@@ -68,8 +68,8 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
     FetchResult fetched = services.fetch(search_page_address(services.origin, keyword, page));
     outcome = fetched.outcome;
     http_status = fetched.http_status;
-    const Text undecoded = text_before_zero(std::move(fetched.body));
-    decoded = std::make_shared<const Text>(decode_page_text(undecoded, true));
+    // Decoded over its own bytes: the page is never held twice.
+    decoded = std::make_shared<const Text>(decode_page_text(text_before_zero(std::move(fetched.body)), true));
   }
   // The worker keeps its own hold: another worker's replacement or the
   // release at exit never frees the text its patterns run over.

@@ -34,23 +34,33 @@ std::string dump_of(const std::string& pattern, const std::string& flags) {
   return re ? re->dump() : "<invalid>";
 }
 
-std::string run(const std::string& pattern, const std::string& text, const std::string& flags = "g") {
-  auto re = CompiledRegex::compile(u(pattern), options_of(flags));
-  if (!re) return "<invalid>";
-  const std::u16string subject = u(text);
+// Each match as run() writes it, over UTF-16 or over the same ASCII text
+// read in place as code page 936 (where bytes and units are one).
+template <typename Subject>
+std::string matches_written(const CompiledRegex& re, const std::u16string& units, const Subject& subject) {
   std::string out;
   bool first = true;
-  for (const RegexMatch& m : re->execute(subject)) {
+  for (const RegexMatch& m : re.execute(subject)) {
     if (!first) out += ' ';
     first = false;
-    out += a(std::u16string_view(subject).substr(m.index(), m.length()));
-    for (int g = 1; g <= re->group_count(); ++g) {
+    out += a(std::u16string_view(units).substr(m.index(), m.length()));
+    for (int g = 1; g <= re.group_count(); ++g) {
       out += '[';
-      out += m.group_matched(g) ? a(std::u16string_view(subject).substr(m.slots[2 * g], m.slots[2 * g + 1] - m.slots[2 * g])) : "-";
+      out += m.group_matched(g) ? a(std::u16string_view(units).substr(m.slots[2 * g], m.slots[2 * g + 1] - m.slots[2 * g])) : "-";
       out += ']';
     }
   }
   return out;
+}
+
+// Every case runs both ways, and both must agree.
+std::string run(const std::string& pattern, const std::string& text, const std::string& flags = "g") {
+  auto re = CompiledRegex::compile(u(pattern), options_of(flags));
+  if (!re) return "<invalid>";
+  const std::u16string subject = u(text);
+  const std::string over_units = matches_written(*re, subject, subject);
+  EXPECT_EQ(matches_written(*re, subject, GbkSubject(text)), over_units) << "read as code page 936";
+  return over_units;
 }
 
 struct SyntaxCase {
