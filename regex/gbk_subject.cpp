@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "regex/case_folding.h"
 #include "text/code_page.h"
 
 namespace {
@@ -13,6 +14,27 @@ constexpr unsigned kLastLead = 0xFE;
 constexpr std::int32_t kLongest = INT32_MAX - 1;  // positions are 32-bit
 
 bool is_lead(unsigned char b) { return b >= kFirstLead && b <= kLastLead; }
+
+// The first `byte` in [from, end) of `p`, or -1. Sixteen bytes at a time
+// where the compiler has vectors: the C library's memchr is a plain loop in
+// some (msvcrt among them).
+std::int32_t find_byte(const char* p, std::int32_t from, std::int32_t end, char byte) {
+  std::int32_t at = from;
+#if defined(__GNUC__)
+  typedef char Bytes16 __attribute__((vector_size(16)));
+  typedef std::uint64_t Words2 __attribute__((vector_size(16)));
+  for (; end - at >= 16; at += 16) {
+    Bytes16 block;
+    std::memcpy(&block, p + at, sizeof block);
+    const Words2 hits = reinterpret_cast<Words2>(block == byte);
+    if ((hits[0] | hits[1]) != 0) break;
+  }
+#endif
+  for (; at < end; ++at) {
+    if (p[at] == byte) return at;
+  }
+  return -1;
+}
 
 // The code unit of every character the matcher may meet: pairs, and the
 // single bytes from 0x80 up. Taken from the code-page layer once, so that a
@@ -144,11 +166,27 @@ bool GbkSubject::only_its_byte(char16_t unit) { return CharUnits::get().only_its
 
 std::int32_t GbkSubject::find_line_feed(std::int32_t pos) const {
   while (pos < n_) {
-    const void* hit = std::memchr(text_.data() + pos, '\n', static_cast<size_t>(n_ - pos));
-    if (!hit) return -1;
-    const auto at = static_cast<std::int32_t>(static_cast<const char*>(hit) - text_.data());
-    if (!second_at(at)) return at;
+    const std::int32_t at = find_byte(text_.data(), pos, n_, '\n');
+    if (at < 0 || !second_at(at)) return at;
     pos = at + 1;
   }
   return -1;
+}
+
+GbkLiteral::GbkLiteral(std::u16string_view literal, bool ignore_case) {
+  for (const char16_t unit : literal) {
+    const bool letter = ignore_case && unit >= u'A' && unit <= u'Z';
+    std::uint16_t code = 0;
+    const char16_t partner = ignore_case ? unfold_case(unit) : unit;
+    std::uint16_t partner_code = 0;
+    usable_ = usable_ && partner == (letter ? unit + 0x20 : unit) && GbkSubject::codes_of(unit, &code, 1) == 1 &&
+              GbkSubject::codes_of(partner, &partner_code, 1) == 1;
+    if (!usable_) return;
+    if (code > 0xFF) {
+      bytes_.push_back(static_cast<char>(code >> 8));
+      folds_.push_back(false);
+    }
+    bytes_.push_back(static_cast<char>(code & 0xFF));
+    folds_.push_back(letter);
+  }
 }

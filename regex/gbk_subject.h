@@ -15,6 +15,7 @@
 // Besides the text, which stays the caller's, it holds one bit a byte.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,8 +32,6 @@ public:
     const unsigned char b = byte(pos);
     return b < 0x80 ? b : wide_at(pos);
   }
-  // The byte at `pos` as it stands, whatever character it is part of.
-  char16_t byte_at(std::int32_t pos) const { return byte(pos); }
   // Where the character after the one at `pos` (< size()) starts.
   std::int32_t next(std::int32_t pos) const { return byte(pos) < 0x80 ? pos + 1 : pos + 1 + second_at(pos + 1); }
   // Where the character before `pos` (> 0) starts; -1 before position 0.
@@ -73,4 +72,38 @@ private:
   std::string_view text_;
   std::int32_t n_;
   std::vector<std::uint64_t> seconds_;  // bit i: byte i is the second of a pair
+};
+
+// A literal of a pattern written in code page 936, to be compared with the
+// text byte for byte. Possible when each of its characters is written one
+// way only and none has a partner in the other case but ASCII letters (which
+// are folded when case is ignored): then its bytes at a character start are
+// exactly where its characters are.
+class GbkLiteral {
+public:
+  // `literal` is in canonical (folded) form when case is ignored.
+  GbkLiteral(std::u16string_view literal, bool ignore_case);
+
+  // Whether the literal can be compared by bytes.
+  bool usable() const { return usable_; }
+  std::int32_t size() const { return static_cast<std::int32_t>(bytes_.size()); }
+  // How many of its bytes stand at `pos` (a character start) in `text`: all
+  // of them when it is there.
+  std::int32_t matching_bytes(const GbkSubject& text, std::int32_t pos) const {
+    const std::string_view t = text.bytes();
+    const auto m = static_cast<std::int32_t>(bytes_.size());
+    if (std::int64_t{pos} + m > text.size()) return 0;
+    std::int32_t k = 0;
+    for (; k < m; ++k) {
+      unsigned char b = static_cast<unsigned char>(t[pos + k]);
+      if (folds_[k] && b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 0x20);
+      if (b != static_cast<unsigned char>(bytes_[k])) break;
+    }
+    return k;
+  }
+
+private:
+  std::string bytes_;
+  std::vector<bool> folds_;  // per byte: an ASCII letter, compared without regard to case
+  bool usable_ = true;
 };

@@ -2,6 +2,10 @@
 // The regular-expression engine: VBScript/JScript syntax over UTF-16 code
 // units, compiled to bytecode and run by a backtracking matcher that keeps its
 // backtrack stack on the heap, so no input length can overflow the native stack.
+// The matcher reads either UTF-16 or a code page 936 text in place
+// (GbkSubject), whose characters read as their UTF-16 units: the program's
+// pages are matched without a UTF-16 copy, which would take twice their bytes.
+// Over code page 936, "code unit" below means byte.
 //
 // Bounds of one execute, whatever the pattern and the text:
 // - time: a step budget (kStepBudget). Every instruction run, every code unit

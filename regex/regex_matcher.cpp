@@ -65,7 +65,6 @@ public:
   std::u16string_view units() const { return text_; }
   std::int32_t size() const { return static_cast<std::int32_t>(text_.size()); }
   char16_t at(std::int32_t pos) const { return text_[pos]; }
-  char16_t byte_at(std::int32_t pos) const { return text_[pos]; }
   std::int32_t next(std::int32_t pos) const { return pos + 1; }
   std::int32_t prev(std::int32_t pos) const { return pos - 1; }
   std::int32_t find_line_feed(std::int32_t pos) const {
@@ -112,14 +111,7 @@ public:
     memos_.resize(p_.run_count);
     if constexpr (kStepsCount) {
       prefix_.prepare_for_gbk();
-      for (const std::u16string& literal : p_.literals) {
-        bool bytes = true;
-        for (const char16_t unit : literal) {
-          bytes = bytes && GbkSubject::only_its_byte(unit) &&
-                  GbkSubject::only_its_byte(p_.ignore_case ? unfold_case(unit) : unit);
-        }
-        literal_is_bytes_.push_back(bytes);
-      }
+      for (const std::u16string& literal : p_.literals) gbk_literals_.emplace_back(literal, p_.ignore_case);
     }
   }
 
@@ -468,19 +460,21 @@ private:
           const auto len = static_cast<std::int32_t>(literal.size());
           std::int32_t k = 0;
           std::int32_t at = pos;
-          bool by_bytes = false;
-          if constexpr (kStepsCount) by_bytes = literal_is_bytes_[in.literal().index];
-          if (by_bytes) {
-            // One ASCII byte a character: compared as bytes from a character's start.
-            if (pos + std::int64_t{len} <= n_) {
-              while (k < len && canon(text_.byte_at(pos + k)) == literal[k]) ++k;
+          bool compared = false;
+          if constexpr (kStepsCount) {
+            const GbkLiteral& bytes = gbk_literals_[in.literal().index];
+            if (bytes.usable()) {
+              k = bytes.matching_bytes(text_, pos);
+              ok = k == bytes.size();
+              at = pos + k;
+              compared = true;
             }
-            at = pos + k;
-          } else {
+          }
+          if (!compared) {
             while (k < len && at < n_ && canon(text_.at(at)) == literal[k]) ++k, at = text_.next(at);
+            ok = k == len;
           }
           charge(k);
-          ok = k == len;
           if (ok) pos = at, ++pc;
           break;
         }
@@ -661,7 +655,7 @@ private:
   Stop stop_ = Stop::None;
   bool skipped_line_ = false;
   LiteralSearch prefix_;
-  std::vector<bool> literal_is_bytes_;  // code page 936: per literal, whether it is all ASCII, one byte a character
+  std::vector<GbkLiteral> gbk_literals_;  // code page 936: the program's literals, compared by bytes where they can be
   std::vector<std::int32_t> slots_;
   std::vector<int> counters_;
   std::vector<std::int32_t> loop_start_;

@@ -8,8 +8,8 @@
 
 #include "regex/block_stack.h"
 
-// One match, a view into its RegexMatches: where it starts (in code units)
-// and its groups' extents.
+// One match, a view into its RegexMatches: where it starts (in code units,
+// or in bytes over code page 936) and its groups' extents.
 struct RegexMatch {
   // slots[2k], slots[2k+1]: start and end of group k (0: the whole match);
   // -1 for a group that took no part.

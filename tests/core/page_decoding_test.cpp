@@ -86,6 +86,23 @@ TEST(PageDecoding, LongPageConvertsAsAWhole) {
   }
 }
 
+// A page handed over is decoded over its own bytes: the result is the same
+// buffer, so a page is never held twice.
+TEST(PageDecoding, APageHandedOverIsDecodedInItsOwnBytes) {
+  std::string page;
+  for (int i = 0; i < 20000; ++i) page += u8"<b>纪录片%20" + std::to_string(i) + u8"€</b>\n";
+  const std::string expected = decode_page_text(page, true);
+  for (const bool convert : {true, false}) {
+    std::string handed = page;
+    const char* bytes = handed.data();
+    const Text decoded = decode_page_text(std::move(handed), convert);
+    EXPECT_EQ(decoded.data(), bytes) << convert;
+    if (convert) {
+      EXPECT_EQ(decoded, expected);
+    }
+  }
+}
+
 // The digit-table rule written out plainly, one place at a time.
 std::string unescape_by_the_rule(const std::string& text) {
   const std::string page(text.c_str());  // up to the first zero byte

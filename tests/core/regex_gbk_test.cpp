@@ -60,7 +60,8 @@ TEST(RegexInCodePage936, FindsWhatItFindsInUtf16AtTheSameCharacters) {
       {"\\[x\\]", "g"},     {"(?=片).", "g"},       {"(?!<)..", "g"},          {"", "g"},
       {"x*", "g"},          {"标题([^<]+)<", "gi"},  {"\\s+", "g"},             {"(\\S)(\\S)\\2", "g"},
       {"ａ+", "gi"},         {"btih:(\\w{3})", "g"}, {"\\u4e02", "g"},          {"[\\]~]+", "g"},
-      {"(片|录)+", "g"},      {"片{2}", ""},          {"\\B.", "g"},
+      {"(片|录)+", "g"},      {"片{2}", ""},          {"\\B.", "g"},          {"a<b", "gi"},
+      {"<A HREF", "gi"},    {"录片 纪录", "g"},      {"ａＡ", "gi"},             {"\\x41", "gi"},
   };
   for (const Text& page : kPages) {
     const std::u16string units = gbk_to_utf16(page);
