@@ -18,6 +18,10 @@ namespace {
 // came after it; the rest go at the end. A page's hits are usually read within
 // a frame, so the window takes the whole page in one change and repaints once.
 constexpr std::chrono::milliseconds kFrame{16};
+// However fast a page is read, a batch holds no more hits than the window
+// takes in a couple of milliseconds (under Wine a batch of 4500 hits took it
+// 7.5 ms), so that nothing waits long on the window while it takes one.
+constexpr size_t kMostHitsPerBatch = 1000;
 
 // The body up to its first zero byte: the page is a NUL-terminated text.
 Text text_before_zero(std::string body) {
@@ -25,7 +29,8 @@ Text text_before_zero(std::string body) {
   return body;
 }
 
-// Every hit of the page, in page order, each one whole within its batch. The
+// Every hit of the page, in page order, each one whole within its batch, and
+// a thousand hits to a batch at most. The
 // worker's thread yields between hits once a frame has passed since it last
 // did: as often as anything waiting for it could notice, and not after every
 // hit, which costs some 30 us a time under Wine (a third of a second for
@@ -46,7 +51,7 @@ void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const Search
     const Clock::time_point now = Clock::now();
     if (batch.empty()) oldest = now;
     batch.push_back(std::move(hit));
-    if (now - oldest >= kFrame) hand_over();
+    if (now - oldest >= kFrame || batch.size() >= kMostHitsPerBatch) hand_over();
     if (now - last_yield >= kFrame) {
       services.yield();
       last_yield = Clock::now();

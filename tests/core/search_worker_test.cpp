@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/result_page.h"
+
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -125,6 +128,33 @@ TEST(SearchWorker, ClearsSearchesHandsEveryHitInOrderThenCountsTheList) {
   ASSERT_TRUE(published);
   EXPECT_NE(published->find("创建日期：<span>2023-04-21</span>"), Text::npos);
   EXPECT_EQ(published.use_count(), 2);  // the slot's and this test's
+}
+
+// A large page reaches the window in batches of a thousand hits at most,
+// every hit once and in page order.
+TEST(SearchWorker, ALargePageComesInBatchesOfAThousandHitsAtMost) {
+  std::vector<PageHit> hits;
+  for (int i = 0; i < 2500; ++i) {
+    char hash[41];
+    std::snprintf(hash, sizeof hash, "%040d", i);
+    hits.push_back({"title " + std::to_string(i), "2024-01-01", "1 GB", std::string("1"), hash, "thunder://x"});
+  }
+  WorkerRun worker;
+  worker.run(1, "x", result_page(hits));
+
+  int handed = 0;
+  for (const std::string& call : worker.window.calls) {
+    if (call.rfind("hits ", 0) != 0) continue;
+    const int batch = std::stoi(call.substr(5));
+    EXPECT_GE(batch, 1);
+    EXPECT_LE(batch, 1000);
+    handed += batch;
+  }
+  ASSERT_EQ(handed, 2500);
+  ASSERT_EQ(worker.window.handed.size(), 2500u);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    ASSERT_EQ(worker.window.handed[i].cells[kColHash], hits[i].hash) << i;
+  }
 }
 
 TEST(SearchWorker, AnEmptyOrUnmatchedBodyHandsNothingAndCountsTheList) {
