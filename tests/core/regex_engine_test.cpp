@@ -6,6 +6,7 @@
 #include "regex/case_folding.h"
 #include "regex/regex_engine.h"
 #include "search/result_rows.h"
+#include "tests/core/regex_flags.h"
 #include "text/code_page.h"
 
 namespace {
@@ -18,24 +19,15 @@ std::string a(std::u16string_view text) {
   return out;
 }
 
-// Each match written as its value, groups after it in brackets ("-" for a
-// group that took no part), matches joined by spaces.
-RegexOptions options_of(const std::string& flags) {
-  RegexOptions options;
-  options.global = flags.find('g') != std::string::npos;
-  options.ignore_case = flags.find('i') != std::string::npos;
-  options.multiline = flags.find('m') != std::string::npos;
-  return options;
-}
-
 // What the pattern compiled to, for the message of a failing check.
 std::string dump_of(const std::string& pattern, const std::string& flags) {
   auto re = CompiledRegex::compile(u(pattern), options_of(flags));
   return re ? re->dump() : "<invalid>";
 }
 
-// Each match as run() writes it, over UTF-16 or over the same ASCII text
-// read in place as code page 936 (where bytes and units are one).
+// Each match written as its value, groups after it in brackets ("-" for a
+// group that took no part), matches joined by spaces: over UTF-16, or over
+// the same ASCII text read in place as code page 936 (bytes and units alike).
 template <typename Subject>
 std::string matches_written(const CompiledRegex& re, const std::u16string& units, const Subject& subject) {
   std::string out;

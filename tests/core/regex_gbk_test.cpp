@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "regex/regex_engine.h"
+#include "tests/core/regex_flags.h"
 #include "text/code_page.h"
 
 namespace {
-
-RegexOptions options_of(const std::string& flags) {
-  RegexOptions options;
-  options.global = flags.find('g') != std::string::npos;
-  options.ignore_case = flags.find('i') != std::string::npos;
-  options.multiline = flags.find('m') != std::string::npos;
-  return options;
-}
 
 std::shared_ptr<const CompiledRegex> compiled(const Text& pattern, const std::string& flags) {
   return CompiledRegex::compile(gbk_to_utf16(pattern), options_of(flags));
