@@ -82,8 +82,8 @@ private:
     };
     for (unsigned b = 0x80; b <= 0xFF; ++b) singles_[b - 0x80] = is_lead(b) ? u'?' : one_unit(std::string(1, char(b)));
     // Every pair of a lead byte converted at once: a lead byte takes the byte
-    // after it along, so each pair gives one unit. Second bytes below 0x40
-    // and 0x7F and 0xFF are never in a character.
+    // after it along, so each pair gives one unit. Second bytes below 0x40,
+    // and 0xFF, are never part of a character: those pairs keep '?'.
     for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
       std::string row;
       for (unsigned second = 0x40; second <= 0xFE; ++second) {
@@ -124,7 +124,7 @@ private:
 
 GbkSubject::GbkSubject(std::string_view text)
     : text_(text), n_(static_cast<std::int32_t>(std::min<size_t>(text.size(), kLongest))) {
-  CharUnits::get();  // built before the first search, not during it
+  CharUnits::get();  // built with the first subject, not at the first character read
   seconds_.assign((static_cast<size_t>(n_) + 63) / 64, 0);
   const char* p = text_.data();
   std::int32_t i = 0;
