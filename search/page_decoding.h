@@ -18,4 +18,3 @@ Text decode_page_text(Text text, std::optional<bool> convert_from_utf8 = std::nu
 // decode_page_text converts a page a piece at a time; this one takes pieces of
 // `piece_bytes`, so that tests can cut short texts at every place.
 Text decode_page_text_in_pieces(Text text, bool convert_from_utf8, size_t piece_bytes);
-

@@ -23,18 +23,11 @@ constexpr std::chrono::milliseconds kFrame{16};
 // 7.5 ms), so that nothing waits long on the window while it takes one.
 constexpr size_t kMostHitsPerBatch = 1000;
 
-// The body up to its first zero byte: the page is a NUL-terminated text.
-Text text_before_zero(std::string body) {
-  body.resize(std::char_traits<char>::length(body.c_str()));
-  return body;
-}
-
 // Every hit of the page, in page order, each one whole within its batch, and
-// a thousand hits to a batch at most. The
-// worker's thread yields between hits once a frame has passed since it last
-// did: as often as anything waiting for it could notice, and not after every
-// hit, which costs some 30 us a time under Wine (a third of a second for
-// 10 000 hits).
+// a thousand hits to a batch at most. The worker's thread yields between hits
+// once a frame has passed since it last did: as often as anything waiting for
+// it could notice, and not after every hit, which costs some 30 us a time
+// under Wine (a third of a second for 10 000 hits).
 void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const SearchServices& services) {
   using Clock = std::chrono::steady_clock;
   std::vector<ResultHit> batch;
@@ -73,8 +66,9 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
     FetchResult fetched = services.fetch(search_page_address(services.origin, keyword, page));
     outcome = fetched.outcome;
     http_status = fetched.http_status;
-    // Decoded over its own bytes: the page is never held twice.
-    decoded = std::make_shared<const Text>(decode_page_text(text_before_zero(std::move(fetched.body)), true));
+    // Decoded over its own bytes, so that the page is never held twice, and
+    // read as the page is a text: up to its first zero byte.
+    decoded = std::make_shared<const Text>(decode_page_text(std::move(fetched.body), true));
   }
   // The worker keeps its own hold: another worker's replacement or the
   // release at exit never frees the text its patterns run over.
