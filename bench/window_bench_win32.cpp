@@ -1,12 +1,12 @@
 // Prints what a user feels of a search, in the real main window: the time
 // from the click on 搜索 to the final status for the first search of the run
 // (cold: the window is up, but no search has fetched, matched or listed
-// anything yet), for a 1000-hit page with 0, 1, 5 and 10 MB already collected, for a 10 000-hit page and for a 40 MB page;
-// the longest answer of the window to another thread (SendMessageTimeout
-// WM_NULL) while each page arrives and for 150 ms after its final status; the
-// program's private bytes after 10 MB,
-// and at most while the 40 MB page is searched;
-// and where the time of the two large pages goes, stage by stage.
+// anything yet), for a 1000-hit page with 0, 1, 5 and 10 MB already
+// collected, for a 10 000-hit page and for a 40 MB page; the longest answer
+// of the window to another thread (SendMessageTimeout WM_NULL) while each
+// page arrives and for 150 ms after its final status; the program's private
+// bytes after 10 MB, and at most while the 40 MB page is searched; and where
+// the time of the two large pages goes, stage by stage.
 // Pages come from a fixture server on 127.0.0.1.
 // Run under Wine like the tests:
 //   xvfb-run -a -s "-screen 0 1024x768x24" scripts/wine-run.sh build-win/bench/window_bench_win32.exe

@@ -4,6 +4,7 @@
 
 #include "win32/handles_win32.h"
 #include "win32/list_cells_win32.h"
+#include "win32/pending_paint_win32.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ LRESULT CALLBACK band_painting_proc(HWND list, UINT message, WPARAM wparam, LPAR
     return DefSubclassProc(list, message, wparam, lparam);
   }
   UniqueRegion rest(CreateRectRgn(due.left, due.top + height * static_cast<int>(rows), due.right, due.bottom));
-  UniqueRegion pending(CreateRectRgn(0, 0, 0, 0));
-  if (!rest || !pending || GetUpdateRgn(list, pending.get(), FALSE) <= NULLREGION ||
-      CombineRgn(rest.get(), rest.get(), pending.get(), RGN_AND) <= NULLREGION) {
+  const UniqueRegion pending = pending_paint(list);
+  if (!rest || !pending || CombineRgn(rest.get(), rest.get(), pending.get(), RGN_AND) <= NULLREGION) {
     return DefSubclassProc(list, message, wparam, lparam);
   }
   ValidateRgn(list, rest.get());
@@ -45,15 +45,10 @@ void paint_rows_in_bands(HWND list, int rows) {
 void draw_client_unseen(HWND window) {
   RECT area{};
   if (!window || !GetClientRect(window, &area) || area.right <= 0 || area.bottom <= 0) return;
-  UniqueWindowDc screen(nullptr);
-  const HDC dc = CreateCompatibleDC(screen.get());
-  if (!dc) return;
-  const HBITMAP bitmap = CreateCompatibleBitmap(screen.get(), area.right, area.bottom);
-  if (bitmap) {
-    const HGDIOBJ before = SelectObject(dc, bitmap);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    SelectObject(dc, before);
-    DeleteObject(bitmap);
-  }
-  DeleteDC(dc);
+  const UniqueWindowDc screen(nullptr);
+  const UniqueMemoryDc dc(CreateCompatibleDC(screen.get()));
+  const UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), area.right, area.bottom));
+  if (!dc || !bitmap) return;
+  const SelectedObject drawn_into(dc.get(), bitmap.get());
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT | PRF_ERASEBKGND);
 }

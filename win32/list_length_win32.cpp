@@ -4,16 +4,10 @@
 
 #include "win32/handles_win32.h"
 #include "win32/list_cells_win32.h"
+#include "win32/pending_paint_win32.h"
 #include "win32/wine_win32.h"
 
 namespace {
-
-// What waits to be painted in a window's client area; null when nothing does.
-UniqueRegion pending_paint(HWND window) {
-  UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
-  if (region && GetUpdateRgn(window, region.get(), FALSE) > NULLREGION) return region;
-  return UniqueRegion();
-}
 
 // The window's frame (borders and scroll bars) but for its vertical scroll
 // bar, in client coordinates.
