@@ -92,8 +92,9 @@ std::int32_t find_literal(const LiteralSearch& search, const GbkSubject& text, s
 template <typename Subject>
 class Matcher {
 public:
-  // Whether moving by n characters means stepping n times.
-  static constexpr bool kStepsCount = !std::is_same_v<Subject, Utf16Subject>;
+  // Code page 936 read in place: positions are bytes, moving by n characters
+  // steps n times, and literals and ASCII characters are looked for by bytes.
+  static constexpr bool kCodePage936 = std::is_same_v<Subject, GbkSubject>;
 
   Matcher(const RegexProgram& program, const Subject& text, std::int64_t step_budget, size_t memory_budget,
           RegexMatches& out)
@@ -109,7 +110,7 @@ public:
     loop_start_.assign(p_.loop_count, -1);
     look_frame_.assign(p_.look_count, 0);
     memos_.resize(p_.run_count);
-    if constexpr (kStepsCount) {
+    if constexpr (kCodePage936) {
       prefix_.prepare_for_gbk();
       for (const std::u16string& literal : p_.literals) gbk_literals_.emplace_back(literal, p_.ignore_case);
     }
@@ -164,7 +165,7 @@ private:
   // The place `count` characters on from `pos`, or -1 when `limit` comes
   // first. Stepping there is charged, as scanning is.
   std::int32_t advance(std::int32_t pos, std::int64_t count, std::int32_t limit) {
-    if constexpr (!kStepsCount) {
+    if constexpr (!kCodePage936) {
       return std::int64_t{pos} + count <= limit ? static_cast<std::int32_t>(pos + count) : -1;
     } else {
       std::int32_t at = pos;
@@ -258,7 +259,7 @@ private:
   // canonical form) is; below `least` when there is none. In code page 936
   // an ASCII character is found by its byte, stepping back bytewise.
   std::int32_t last_unit(char16_t unit, std::int32_t least, std::int32_t at) const {
-    if constexpr (kStepsCount) {
+    if constexpr (kCodePage936) {
       const char16_t other = p_.ignore_case ? unfold_case(unit) : unit;
       if (GbkSubject::only_its_byte(unit) && GbkSubject::only_its_byte(other)) {
         return text_.last_byte(static_cast<unsigned char>(unit), static_cast<unsigned char>(other), least, at);
@@ -461,7 +462,7 @@ private:
           std::int32_t k = 0;
           std::int32_t at = pos;
           bool compared = false;
-          if constexpr (kStepsCount) {
+          if constexpr (kCodePage936) {
             const GbkLiteral& bytes = gbk_literals_[in.literal().index];
             if (bytes.usable()) {
               k = bytes.matching_bytes(text_, pos);
@@ -663,10 +664,6 @@ private:
   std::vector<RunMemo> memos_;
   BlockStack<Frame> stack_;
 };
-
-}  // namespace
-
-namespace {
 
 // Every match from left to right, as CompiledRegex::execute says.
 template <typename Subject>
