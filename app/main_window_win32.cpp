@@ -19,7 +19,7 @@ ResultList g_results;
 class MainResultView : public ResultView {
 public:
   int row_count() override { return g_results.row_count(); }
-  Text selected_hash() override { return g_results.selected_hash(); }
+  std::optional<Text> selected_hash() override { return g_results.selected_hash(); }
   Text collected_text() override { return g_results.collected_text(); }
   // A chosen item comes back as WM_COMMAND once this has returned.
   void show_menu(int x, int y) override { show_result_menu_at(g_window.load(), x, y); }

@@ -147,7 +147,11 @@ Text ResultList::collected_text() const {
   return whole;
 }
 
-const Text& ResultList::selected_hash() const { return cell(selected_row(list_), kColHash); }
+std::optional<Text> ResultList::selected_hash() const {
+  const int row = selected_row(list_);
+  if (row < 0 || row >= row_count()) return std::nullopt;
+  return cell(row, kColHash);
+}
 
 bool ResultList::on_timer(UINT_PTR timer) {
   if (timer == kListFrameTimer) {

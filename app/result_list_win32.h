@@ -12,6 +12,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "search/result_rows.h"
@@ -37,8 +38,8 @@ public:
   int settle_row_count();
   // The text of one cell; the empty text for a row or column that does not exist.
   const Text& cell(int row, int column) const;
-  // The hidden info-hash column of the selected row; empty when none is selected.
-  const Text& selected_hash() const;
+  // The hidden info-hash column of the selected row; nothing when none is selected.
+  std::optional<Text> selected_hash() const;
   // Every record appended since start-up, in order; never cleared.
   Text collected_text() const;
 

@@ -143,9 +143,9 @@ TEST(ActionsCopy, ALongOrChineseHashIsReadWhole) {
     wide_long_hash += L"磁力abcdef";
   }
   add_hits({"x", long_hash});
-  EXPECT_EQ(result_view().selected_hash(), "");
+  EXPECT_EQ(result_view().selected_hash(), std::nullopt);
   select_row(1);
-  EXPECT_EQ(result_view().selected_hash(), long_hash);
+  EXPECT_EQ(result_view().selected_hash(), std::optional<Text>(long_hash));
   send_menu_command(kMenuCopyHash);
   expect_clipboard_holds(long_hash, wide_long_hash);
   HWND list = control_handle(Control::ResultList);
@@ -177,6 +177,48 @@ TEST(ActionsOpenMagnet, HandsTheMagnetLinkToTheShellThenCopiesTheHash) {
     EXPECT_EQ(shell.targets()[0], c.target);
     EXPECT_EQ(answerer.answered(), 0u);
     expect_clipboard_holds(c.copied, c.wide_copied);
+  }
+}
+
+// A hash cell is the page's text: only a real info-hash reaches the shell.
+// Anything else is told, and still copied (copying text is harmless).
+TEST(ActionsOpenMagnet, ARowWhoseHashIsNoInfoHashStartsNothingAndSaysSo) {
+  MainWindowFixture fixture;
+  ASSERT_TRUE(fixture.window());
+  const Text kQuoted = "0123456789abcdef0123456789abcdef01234567\" --evil \"x";
+  const Text kBase32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+  add_hits({kQuoted, "..\\..\\Windows\\calc", kHash + "&tr=http://127.0.0.1/", "磁力", "", kBase32});
+  const struct {
+    int row;
+    const wchar_t* target;  // null: no shell call, the message instead
+    const wchar_t* copied;
+  } cases[] = {
+      {0, nullptr, L"0123456789abcdef0123456789abcdef01234567\" --evil \"x"},
+      {1, nullptr, L"..\\..\\Windows\\calc"},
+      {2, nullptr, L"0123456789abcdef0123456789abcdef01234567&tr=http://127.0.0.1/"},
+      {3, nullptr, L"磁力"},
+      {4, nullptr, L""},
+      {5, L"magnet:?xt=urn:btih:ABCDEFGHIJKLMNOPQRSTUVWXYZ234567&xl", L"ABCDEFGHIJKLMNOPQRSTUVWXYZ234567"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    select_row(c.row);
+    put_clipboard_marker(L"marker");
+    ShellRecorder shell;
+    MessageBoxAnswerer answerer({IDOK});
+    send_menu_command(kMenuOpenMagnet);
+    if (c.target) {
+      ASSERT_EQ(shell.targets().size(), 1u);
+      EXPECT_EQ(shell.targets()[0], c.target);
+      EXPECT_EQ(answerer.answered(), 0u);
+    } else {
+      EXPECT_TRUE(shell.targets().empty());
+      ASSERT_EQ(answerer.answered(), 1u);
+      EXPECT_EQ(answerer.seen()[0].text, L"这条结果的特征码无效，不能下载");
+      EXPECT_EQ(answerer.seen()[0].title, L"提示");
+      EXPECT_EQ(answerer.seen()[0].icon, LoadIconW(nullptr, IDI_INFORMATION));
+    }
+    EXPECT_EQ(clipboard_wide_text(), std::optional<std::wstring>(c.copied));
   }
 }
 

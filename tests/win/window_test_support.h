@@ -72,6 +72,7 @@ struct SeenMessageBox {
   std::wstring title;
   std::wstring text;
   bool main_window_alive = false;  // whether the main window existed while it was open
+  HICON icon = nullptr;            // the icon it showed (a shared system icon), or null
 };
 
 // Answers the message boxes of this process, one answer (IDYES, IDNO, IDOK...)
@@ -104,6 +105,13 @@ private:
     }
     return TRUE;
   }
+  // The box's icon control is 20 on Windows and stc1 (0x440) under Wine.
+  static HICON box_icon(HWND box) {
+    for (int id : {20, 0x440}) {
+      if (HWND icon = GetDlgItem(box, id)) return reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
+    }
+    return nullptr;
+  }
   void run() {
     size_t next = 0;
     while (!stop_ && next < answers_.size()) {
@@ -117,6 +125,7 @@ private:
       seen.title = wide_window_text(box);
       seen.text = wide_window_text(GetDlgItem(box, 0xFFFF));
       seen.main_window_alive = IsWindow(main_window()) != FALSE;
+      seen.icon = box_icon(box);
       seen_.push_back(seen);
       HWND button = GetDlgItem(box, answers_[next]);
       const int answer = answers_[next];
