@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/main_window_win32.h"
+#include "search/page_layout.h"
 #include "search/page_text.h"
 #include "search/search_origin.h"
 #include "search/search_status.h"
@@ -42,7 +43,8 @@ void search_worker(std::int32_t page, const Text& keyword) {
   // run_search tells every failure in the status line; this only keeps an
   // exception from the setting up (out of memory) from ending the program.
   try {
-    const SearchServices services{search_origin(), http_get, pump_thread_messages, result_window(), page_text};
+    const SearchServices services{search_origin(), http_get,  pump_thread_messages,
+                                  result_window(),  page_text, page_layout()};
     run_search(page, keyword, services);
   } catch (...) {
     result_window().set_status(kOutOfMemoryStatus);

@@ -1,10 +1,13 @@
 #include "app/site_settings.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "search/fetch_limits.h"
+#include "search/page_address.h"
+#include "search/result_rows.h"
 #include "text/characters.h"
 #include "text/code_page.h"
 #include "text/decimal.h"
@@ -34,18 +37,16 @@ Text lower_ascii(Text s) {
   return s;
 }
 
-// The first `wanted` that is a character of its own, not the second byte of a
-// double-byte character (whose second byte may be '[' or ']').
-size_t find_char(const Text& s, char wanted, size_t from = 0) {
-  for (size_t i = from; i < s.size(); i = next_char(s, i)) {
-    if (s[i] == wanted) return i;
-  }
-  return Text::npos;
-}
-
 Text line_label(size_t number) { return "第 " + std::to_string(number) + " 行"; }
 
-SiteSettings problem(const Text& what) { return SiteSettings{Text(), what}; }
+// A value or a line as the messages quote it: a long one (a pattern may run
+// to pages) is cut after 60 characters.
+Text quoted(const Text& text) {
+  constexpr size_t kMostQuotedCharacters = 60;
+  size_t end = 0;
+  for (size_t n = 0; end < text.size() && n < kMostQuotedCharacters; ++n) end = next_char(text, end);
+  return "“" + text.substr(0, end) + (end < text.size() ? "……" : "") + "”";
+}
 
 // A host name or IPv4 address (letters, digits, '-', '.', '_'), or an IPv6
 // address in brackets.
@@ -74,24 +75,94 @@ std::optional<Text> port_number(const Text& port) {
   return std::to_string(*value);
 }
 
-// A key of [site] and where it was seen.
-struct SiteKey {
-  Text name;
-  size_t line = 0;  // 0: not seen
-  Text value;       // trimmed
-};
+// ---- How each key's value is read and checked ----
+// A reader stores a sound value and gives nothing, or gives what is wrong and
+// stores nothing, so that the key keeps its default.
+using ReadValue = std::optional<Text> (*)(const Text& value, SiteSettings& into);
 
-// Whole seconds in decimal digits, within the fetch time limit's range.
-std::optional<int> timeout_seconds(const Text& value) {
+std::optional<Text> read_address(const Text& value, SiteSettings& into) {
+  SiteAddress address = parse_site_address(value);
+  if (!address.problem.empty()) return address.problem;
+  into.origin = std::move(address.origin);
+  return std::nullopt;
+}
+
+std::optional<Text> read_timeout(const Text& value, SiteSettings& into) {
   const std::optional<long> seconds =
       decimal_in_range(value, 4, kLeastFetchTimeoutSeconds, kMostFetchTimeoutSeconds);
-  if (!seconds) return std::nullopt;
-  return static_cast<int>(*seconds);
+  if (!seconds) {
+    return "timeout 的值" + quoted(value) + "不是 " + std::to_string(kLeastFetchTimeoutSeconds) + " 到 " +
+           std::to_string(kMostFetchTimeoutSeconds) + " 之间的秒数";
+  }
+  into.timeout_seconds = static_cast<int>(*seconds);
+  return std::nullopt;
 }
+
+std::optional<Text> read_page_path(const Text& value, SiteSettings& into) {
+  if (std::optional<Text> problem = page_path_problem(value)) return "path 的值" + quoted(value) + "不能用：" + *problem;
+  into.page.path = value;
+  return std::nullopt;
+}
+
+// The six field patterns, in the order of field_patterns, by their keys' names.
+constexpr const char* kFieldKeys[] = {"title", "date", "size", "popularity", "hash", "link"};
+
+template <size_t kField>
+std::optional<Text> read_field_pattern(const Text& value, SiteSettings& into) {
+  if (std::optional<Text> problem = field_pattern_problem(value)) return kFieldKeys[kField] + Text(" 的") + *problem;
+  into.page.patterns[kField] = value;
+  return std::nullopt;
+}
+
+// ---- The table of keys ----
+struct SettingKey {
+  const char* section;       // lower case
+  const char* name;          // lower case
+  ReadValue read;
+  const char* default_note;  // what the key is without a sound value, for the start-up message
+};
+
+const SettingKey kSettingKeys[] = {
+    {"site", "address", read_address, "程序内置的搜索网站"},
+    {"site", "timeout", read_timeout, "30 秒"},
+    {"page", "path", read_page_path, kBuiltInPagePath},
+    {"page", kFieldKeys[0], read_field_pattern<0>, "程序内置的模式"},
+    {"page", kFieldKeys[1], read_field_pattern<1>, "程序内置的模式"},
+    {"page", kFieldKeys[2], read_field_pattern<2>, "程序内置的模式"},
+    {"page", kFieldKeys[3], read_field_pattern<3>, "程序内置的模式"},
+    {"page", kFieldKeys[4], read_field_pattern<4>, "程序内置的模式"},
+    {"page", kFieldKeys[5], read_field_pattern<5>, "程序内置的模式"},
+};
+constexpr size_t kKeyCount = std::size(kSettingKeys);
+
+const SettingKey* find_key(const Text& section, const Text& name) {
+  for (const SettingKey& key : kSettingKeys) {
+    if (section == key.section && name == key.name) return &key;
+  }
+  return nullptr;
+}
+
+// The first known key of that name in any section: for a key written before
+// every section.
+const SettingKey* find_key_by_name(const Text& name) {
+  for (const SettingKey& key : kSettingKeys) {
+    if (name == key.name) return &key;
+  }
+  return nullptr;
+}
+
+// Where a key was seen in the file: the first line and its value, and the
+// second line when it was written again.
+struct SeenKey {
+  size_t line = 0;  // 0: not seen
+  size_t again = 0;
+  Text value;
+};
 
 }  // namespace
 
-SiteSettings parse_site_address(const Text& address) {
+SiteAddress parse_site_address(const Text& address) {
+  const auto problem = [](const Text& what) { return SiteAddress{Text(), what}; };
   if (address.empty()) return problem("address 的值是空的，没有写网站的主机名");
   if (find_char(address, ' ') != Text::npos || find_char(address, '\t') != Text::npos) {
     return problem("地址“" + address + "”中有空格");
@@ -125,73 +196,103 @@ SiteSettings parse_site_address(const Text& address) {
   if (!is_host(host)) {
     return problem("地址“" + address + "”的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
   }
-  return SiteSettings{scheme + "://" + host + (port ? ":" + *port : Text()), Text()};
+  return SiteAddress{scheme + "://" + host + (port ? ":" + *port : Text()), Text()};
 }
 
 SiteSettings parse_site_settings(const std::string& file_bytes) {
+  SiteSettings settings;
   if (file_bytes.find('\0') != std::string::npos) {
-    return problem("文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码");
+    settings.problems.push_back({0, Text(), "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"});
+    return settings;
   }
   const Text text = file_text(file_bytes);
-  Text section;                // lower case; empty before the first section
-  bool in_site = false;
-  // Where each [site] key was seen (0: not yet), and its value.
-  SiteKey address{"address", 0, Text()};
-  SiteKey timeout{"timeout", 0, Text()};
+  std::array<SeenKey, kKeyCount> seen;
+  Text section;             // lower case; empty before the first section
+  bool section_is_sound = true;  // false after a line that looked like a section and was not one
   size_t number = 0;
   // A line ends at CR LF, LF or a lone CR, as Notepad shows it.
   for (size_t start = 0; start <= text.size();) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == Text::npos) end = text.size();
-    Text line = text.substr(start, end - start);
+    const Text line = trim(text.substr(start, end - start));
     start = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
     ++number;
-    line = trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
       const size_t close = find_char(line, ']', 1);
-      if (close != line.size() - 1) return problem(line_label(number) + "“" + line + "”不是 [节名] 的样子");
+      section_is_sound = close == line.size() - 1;
+      if (!section_is_sound) {
+        settings.problems.push_back({number, Text(), quoted(line) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上"});
+        continue;
+      }
       section = lower_ascii(trim(line.substr(1, close - 1)));
-      in_site = section == "site";
       continue;
     }
     const size_t equals = find_char(line, '=');
     if (equals == Text::npos) {
-      return problem(line_label(number) + "“" + line + "”既不是 [节名]，也不是 名称=值");
+      settings.problems.push_back({number, Text(), quoted(line) + "既不是 [节名]，也不是 名称=值"});
+      continue;
     }
-    const Text key = lower_ascii(trim(line.substr(0, equals)));
-    if (key.empty()) return problem(line_label(number) + "“" + line + "”的等号前没有名称");
-    SiteKey* const known = key == address.name ? &address : key == timeout.name ? &timeout : nullptr;
-    if (!known) continue;
-    if (section.empty()) return problem(line_label(number) + "的 " + known->name + " 要写在 [site] 之下");
-    if (!in_site) continue;
-    if (known->line != 0) {
-      return problem("[site] 中 " + known->name + " 写了两次（" + line_label(known->line) + "和" +
-                     line_label(number) + "）");
+    const Text name = lower_ascii(trim(line.substr(0, equals)));
+    if (name.empty()) {
+      settings.problems.push_back({number, Text(), quoted(line) + "的等号前没有名称"});
+      continue;
     }
-    known->line = number;
-    known->value = trim(line.substr(equals + 1));
+    if (!section_is_sound) continue;
+    if (section.empty()) {
+      if (const SettingKey* key = find_key_by_name(name)) {
+        settings.problems.push_back({number, key->name, key->name + Text(" 要写在 [") + key->section + "] 之下"});
+      }
+      continue;
+    }
+    const SettingKey* key = find_key(section, name);
+    if (!key) continue;
+    SeenKey& where = seen[static_cast<size_t>(key - kSettingKeys)];
+    if (where.line == 0) {
+      where.line = number;
+      where.value = trim(line.substr(equals + 1));
+    } else if (where.again == 0) {
+      where.again = number;
+    }
   }
-  SiteSettings settings;
-  if (address.line != 0) {
-    settings = parse_site_address(address.value);
-    if (!settings.problem.empty()) {
-      settings.problem = line_label(address.line) + "：" + settings.problem;
-      return settings;
+  for (size_t i = 0; i < kKeyCount; ++i) {
+    const SettingKey& key = kSettingKeys[i];
+    const SeenKey& where = seen[i];
+    if (where.line == 0) continue;
+    if (where.again != 0) {
+      settings.problems.push_back({where.again, key.name,
+                                   Text("[") + key.section + "] 中 " + key.name + " 写了两次（" +
+                                       line_label(where.line) + "和" + line_label(where.again) + "）"});
+      continue;
     }
-  }
-  if (timeout.line != 0) {
-    const std::optional<int> seconds = timeout_seconds(timeout.value);
-    if (!seconds) {
-      return problem(line_label(timeout.line) + "：timeout 的值“" + timeout.value + "”不是 " +
-                     std::to_string(kLeastFetchTimeoutSeconds) + " 到 " + std::to_string(kMostFetchTimeoutSeconds) +
-                     " 之间的秒数");
+    if (std::optional<Text> problem = key.read(where.value, settings)) {
+      settings.problems.push_back({where.line, key.name, *problem});
     }
-    settings.timeout_seconds = *seconds;
   }
   return settings;
 }
 
-Text site_settings_message(const Text& file_path, const Text& problem, const Text& default_origin) {
-  return "设置文件 " + file_path + " 有误：\r\n" + problem + "。\r\n\r\n这次将使用默认的搜索网站 " + default_origin + "。";
+Text settings_problem_text(const SettingsProblem& problem) {
+  return problem.line == 0 ? problem.what : line_label(problem.line) + "：" + problem.what;
+}
+
+Text site_settings_message(const Text& file_path, const std::vector<SettingsProblem>& problems,
+                           const Text& default_origin) {
+  Text message = "设置文件 " + file_path + " 有误：\r\n";
+  bool default_site = false;
+  Text other_keys;
+  for (const SettingsProblem& problem : problems) {
+    message += settings_problem_text(problem) + "。\r\n";
+    if (problem.line == 0 || problem.key == "address") {
+      default_site = true;
+    } else if (!problem.key.empty() && other_keys.find(problem.key) == Text::npos) {
+      const SettingKey* key = find_key_by_name(problem.key);
+      other_keys += (other_keys.empty() ? "" : "，") + problem.key + "（" + (key ? key->default_note : "") + "）";
+    }
+  }
+  message += "\r\n";
+  if (default_site) message += "这次将使用默认的搜索网站 " + default_origin + "。";
+  if (!other_keys.empty()) message += Text(default_site ? "\r\n" : "") + "这次使用默认值：" + other_keys + "。";
+  if (!default_site && other_keys.empty()) message += "写错的行没有用上，其余的设置照常使用。";
+  return message;
 }

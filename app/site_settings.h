@@ -1,7 +1,7 @@
 #pragma once
-// quenlit.ini, the optional settings file beside the program, says which
-// search site to ask. Platform-free: the file's bytes in, the site or what is
-// wrong with the file out.
+// quenlit.ini, the optional settings file beside the program: which search
+// site to ask, how long to wait, and the site's page layout. Platform-free:
+// the file's bytes in, the settings and what is wrong with them out.
 //
 //   [site]
 //   address=127.0.0.1:8765
@@ -11,31 +11,57 @@
 //   ; seconds, 1 to 600: the time limit for connecting, sending and each
 //   ; wait for more of the answer (30 when left out)
 //
+//   [page]
+//   path=/search/{keyword}_ctime_{page}.html
+//   title=... date=... size=... popularity=... hash=... link=...
+//   ; the six field patterns, each with a group 1 (the field)
+//
 // The file is UTF-8 (with or without a byte-order mark) or code page 936;
-// lines end in CR LF, LF or a lone CR. Blank lines and lines starting with ';' or '#' are skipped; section and key
-// names ignore case and the spaces around them and around values; sections
-// other than [site] and keys other than address and timeout are left alone, so that a
-// newer file still works here.
+// lines end in CR LF, LF or a lone CR. Blank lines and lines starting with
+// ';' or '#' are skipped; section and key names ignore case and the spaces
+// around them and around values; other sections and other keys are left
+// alone, so that a newer file still works here. Every key is one row of the
+// table in site_settings.cpp; a value that is not sound is told (its line
+// and what is wrong) and that key keeps its default, while the rest of the
+// file is taken as given.
 #include <string>
+#include <vector>
 
+#include "search/page_layout.h"
 #include "text/text.h"
+
+// One thing wrong with the file.
+struct SettingsProblem {
+  std::size_t line = 0;  // 1-based; 0 for the file as a whole
+  Text key;              // the key that keeps its default ("address"); empty for a line that is no setting
+  Text what;             // for the user: code page 936, no line number, no full stop
+};
 
 struct SiteSettings {
   // "http://host", "http://host:port", "https://host" or "https://host:port";
-  // empty when the file names no site or has a problem.
+  // empty when the file names no site (or names it wrongly): the built-in one.
   Text origin;
-  // What is wrong with the file, for the user (code page 936, no full stop at
-  // the end); empty when the file is sound.
-  Text problem;
-  // The fetch time limit in seconds; 0 when the file gives none or has a problem.
+  // The fetch time limit in seconds; 0 when the file gives none: the default.
   int timeout_seconds = 0;
+  // The page layout: built in, with whatever the file's [page] gives instead.
+  PageLayout page = built_in_page_layout();
+  std::vector<SettingsProblem> problems;
 };
 
 SiteSettings parse_site_settings(const std::string& file_bytes);
 
-// One address value (already trimmed), as the file's `address=` holds it.
-SiteSettings parse_site_address(const Text& address);
+// One address value (already trimmed), as the file's `address=` holds it:
+// the origin, or what is wrong with it.
+struct SiteAddress {
+  Text origin;
+  Text problem;
+};
+SiteAddress parse_site_address(const Text& address);
 
-// The start-up message for a file with a problem: names the file and what is
-// wrong, and says which site the program asks instead.
-Text site_settings_message(const Text& file_path, const Text& problem, const Text& default_origin);
+// "第 2 行：" + what, or what alone for the file as a whole.
+Text settings_problem_text(const SettingsProblem& problem);
+
+// The start-up message for a file with problems: names the file, each problem
+// with its line, and what the program uses instead.
+Text site_settings_message(const Text& file_path, const std::vector<SettingsProblem>& problems,
+                           const Text& default_origin);

@@ -7,6 +7,7 @@
 
 #include "app/site_settings.h"
 #include "search/fetch_limits.h"
+#include "search/page_layout.h"
 #include "search/search_origin.h"
 #include "win32/file_replace_win32.h"
 #include "win32/handles_win32.h"
@@ -64,12 +65,16 @@ void load_site_settings() {
   if (path.empty()) return;
   const FileRead read = read_settings_file(path);
   if (!read.present) return;
-  const SiteSettings settings = read.bytes ? parse_site_settings(*read.bytes) : SiteSettings{Text(), read.problem};
-  if (settings.problem.empty()) {
-    if (!settings.origin.empty()) set_search_origin(settings.origin);
-    if (settings.timeout_seconds != 0) set_fetch_timeout_seconds(settings.timeout_seconds);
-    return;
+  SiteSettings settings;
+  if (read.bytes) {
+    settings = parse_site_settings(*read.bytes);
+  } else {
+    settings.problems.push_back({0, Text(), read.problem});
   }
-  message_box(site_settings_message(from_wide(path), settings.problem, default_search_origin()), "提示",
+  if (!settings.origin.empty()) set_search_origin(settings.origin);
+  if (settings.timeout_seconds != 0) set_fetch_timeout_seconds(settings.timeout_seconds);
+  set_page_layout(settings.page);
+  if (settings.problems.empty()) return;
+  message_box(site_settings_message(from_wide(path), settings.problems, default_search_origin()), "提示",
               MB_OK | MB_ICONWARNING);
 }

@@ -76,9 +76,11 @@ public:
   // The root node, or -1 when the pattern is not valid.
   int parse() {
     const int root = parse_alternation(0);
-    if (!ok_ || i_ != p_.size()) return -1;
+    if (ok_ && i_ != p_.size()) return fail("“)”前面没有与它配对的“(”");
+    if (!ok_) return -1;
     return root;
   }
+  const RegexSyntaxError& error() const { return error_; }
   const std::vector<Node>& nodes() const { return nodes_; }
   int group_count() const { return next_group_ - 1; }
 
@@ -105,7 +107,12 @@ private:
     nodes_.push_back(std::move(node));
     return static_cast<int>(nodes_.size()) - 1;
   }
-  int fail() {
+  // The first failure is the one the pattern's writer is told.
+  int fail(const char* reason) { return fail_at(i_, reason); }
+  // A failure told where what it is about begins: an unclosed '(' or '[', a
+  // quantifier, a range.
+  int fail_at(size_t position, const char* reason) {
+    if (ok_) error_ = RegexSyntaxError{position, reason};
     ok_ = false;
     return -1;
   }
@@ -168,6 +175,7 @@ private:
     bool quantified = false;
     while (!at_end()) {
       int min = 0, max = 0;
+      const size_t quantifier_at = i_;
       const char16_t c = peek();
       if (c == u'*') {
         min = 0, max = -1, ++i_;
@@ -180,12 +188,13 @@ private:
         break;
       }
       // Nothing to repeat, or a quantifier on a quantifier.
-      if (atom < 0 || quantified) return fail();
+      if (atom < 0) return fail_at(quantifier_at, "量词前面没有可以重复的内容");
+      if (quantified) return fail_at(quantifier_at, "量词后面又跟了一个量词");
       const Kind kind = nodes_[atom].kind;
       if (kind == Kind::LineStart || kind == Kind::LineEnd || kind == Kind::WordB || kind == Kind::NotWordB) {
-        return fail();
+        return fail_at(quantifier_at, "^、$、\\b 和 \\B 不能重复");
       }
-      if (max != -1 && min > max) return fail();
+      if (max != -1 && min > max) return fail_at(quantifier_at, "{m,n} 中 m 大于 n");
       Node repeat;
       repeat.kind = Kind::Repeat;
       repeat.min = min;
@@ -245,11 +254,11 @@ private:
       case u'*':
       case u'+':
       case u'?':
-        return fail();
+        return fail("量词前面没有可以重复的内容");
       case u'{': {
         int min = 0, max = 0;
         const size_t at = i_;
-        if (parse_braces(min, max)) return fail();
+        if (parse_braces(min, max)) return fail("量词前面没有可以重复的内容");
         i_ = at + 1;
         return char_node(c);
       }
@@ -260,12 +269,13 @@ private:
   }
 
   int parse_group(int depth) {
-    if (depth + 1 > kMaxPatternNesting) return fail();
+    if (depth + 1 > kMaxPatternNesting) return fail("括号套得太深（最多 200 层）");
+    const size_t open = i_;
     ++i_;
     Node group;
     group.kind = Kind::Group;
     if (!at_end() && peek() == u'?') {
-      if (i_ + 1 >= p_.size()) return fail();
+      if (i_ + 1 >= p_.size()) return fail("“(?”后面缺少“:”、“=”或“!”");
       const char16_t kind = p_[i_ + 1];
       if (kind == u':') {
         group.index = -1;
@@ -273,14 +283,15 @@ private:
         group.kind = Kind::Look;
         group.negative = kind == u'!';
       } else {
-        return fail();
+        return fail("“(?”后面只能是“:”、“=”或“!”");
       }
       i_ += 2;
     } else {
       group.index = next_group_++;
     }
     const int body = parse_alternation(depth + 1);
-    if (!ok_ || at_end() || peek() != u')') return fail();
+    if (!ok_) return -1;
+    if (at_end() || peek() != u')') return fail_at(open, "“(”没有与它配对的“)”");
     ++i_;
     group.kids.push_back(body);
     return add(std::move(group));
@@ -288,7 +299,7 @@ private:
 
   // One escape outside a class; i_ at the backslash.
   int parse_escape() {
-    if (i_ + 1 >= p_.size()) return fail();
+    if (i_ + 1 >= p_.size()) return fail("模式以单独的“\\”结尾");
     const char16_t c = p_[i_ + 1];
     i_ += 2;
     CharClass cls;
@@ -359,6 +370,7 @@ private:
   }
 
   int parse_class() {
+    const size_t open = i_;
     ++i_;
     CharClass cls;
     if (!at_end() && peek() == u'^') {
@@ -387,8 +399,9 @@ private:
     // A dash with more of the class after it; one just before ']' is a character.
     auto dash_inside = [&]() { return i_ + 1 < p_.size() && peek() == u'-' && p_[i_ + 1] != u']'; };
     while (!at_end() && peek() != u']') {
+      const size_t first_at = i_;
       const int first = item();
-      if (first == -2) return fail();
+      if (first == -2) return fail_at(open, "“[”没有与它配对的“]”");
       if (first == -1) {
         // A class escape cannot start a range either: a dash after it is
         // itself a character, and the atom after that dash stands alone, as
@@ -398,7 +411,7 @@ private:
           ++i_;
           cls.ranges.emplace_back(u'-', u'-');
           const int atom = item();
-          if (atom == -2) return fail();
+          if (atom == -2) return fail_at(open, "“[”没有与它配对的“]”");
           if (atom != -1) cls.ranges.emplace_back(static_cast<char16_t>(atom), static_cast<char16_t>(atom));
         }
         continue;
@@ -406,20 +419,20 @@ private:
       if (dash_inside()) {
         ++i_;
         const int last = item();
-        if (last == -2) return fail();
+        if (last == -2) return fail_at(open, "“[”没有与它配对的“]”");
         if (last == -1) {
           // A class escape cannot end a range: the dash is itself a character.
           cls.ranges.emplace_back(static_cast<char16_t>(first), static_cast<char16_t>(first));
           cls.ranges.emplace_back(u'-', u'-');
           continue;
         }
-        if (last < first) return fail();
+        if (last < first) return fail_at(first_at, "[x-y] 的范围颠倒了");
         cls.ranges.emplace_back(static_cast<char16_t>(first), static_cast<char16_t>(last));
       } else {
         cls.ranges.emplace_back(static_cast<char16_t>(first), static_cast<char16_t>(first));
       }
     }
-    if (at_end()) return fail();
+    if (at_end()) return fail_at(open, "“[”没有与它配对的“]”");
     ++i_;
     return class_node(std::move(cls));
   }
@@ -428,6 +441,7 @@ private:
   RegexProgram& program_;
   size_t i_ = 0;
   bool ok_ = true;
+  RegexSyntaxError error_;
   int next_group_ = 1;
   int total_groups_ = 0;
   std::vector<Node> nodes_;
@@ -656,13 +670,17 @@ void add_follows(RegexProgram& program) {
 
 }  // namespace
 
-bool compile_regex(std::u16string_view pattern, bool ignore_case, bool multiline, RegexProgram& out) {
+bool compile_regex(std::u16string_view pattern, bool ignore_case, bool multiline, RegexProgram& out,
+                   RegexSyntaxError* error) {
   out = RegexProgram();
   out.ignore_case = ignore_case;
   out.multiline = multiline;
   Parser parser(pattern, out);
   const int root = parser.parse();
-  if (root < 0) return false;
+  if (root < 0) {
+    if (error) *error = parser.error();
+    return false;
+  }
   out.group_count = parser.group_count();
   Generator generator(parser.nodes(), out);
   out.code.push_back(Inst::Save({0}));
@@ -686,9 +704,10 @@ bool compile_regex(std::u16string_view pattern, bool ignore_case, bool multiline
   return true;
 }
 
-std::shared_ptr<const CompiledRegex> CompiledRegex::compile(std::u16string_view pattern, const RegexOptions& options) {
+std::shared_ptr<const CompiledRegex> CompiledRegex::compile(std::u16string_view pattern, const RegexOptions& options,
+                                                            RegexSyntaxError* error) {
   auto compiled = std::make_shared<CompiledRegex>();
   compiled->options_ = options;
-  if (!compile_regex(pattern, options.ignore_case, options.multiline, compiled->program_)) return nullptr;
+  if (!compile_regex(pattern, options.ignore_case, options.multiline, compiled->program_, error)) return nullptr;
   return compiled;
 }

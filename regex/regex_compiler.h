@@ -5,10 +5,13 @@
 #include <string_view>
 
 #include "regex/regex_program.h"
+#include "regex/regex_syntax_error.h"
 
 // Groups may nest this deep; deeper patterns are refused, so neither the
 // parser nor the compiler can run out of native stack.
 constexpr int kMaxPatternNesting = 200;
 
-// False when the pattern is not valid; `out` is then unspecified.
-bool compile_regex(std::u16string_view pattern, bool ignore_case, bool multiline, RegexProgram& out);
+// False when the pattern is not valid; `out` is then unspecified, and
+// `error`, when given, says why.
+bool compile_regex(std::u16string_view pattern, bool ignore_case, bool multiline, RegexProgram& out,
+                   RegexSyntaxError* error = nullptr);

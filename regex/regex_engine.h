@@ -37,6 +37,7 @@
 #include "regex/gbk_subject.h"
 #include "regex/regex_matches.h"
 #include "regex/regex_program.h"
+#include "regex/regex_syntax_error.h"
 
 struct RegexOptions {
   bool ignore_case = false;
@@ -58,8 +59,9 @@ public:
   static constexpr std::int64_t kLineSteps = 1'000'000;
   static constexpr std::int64_t kLineStepsPerUnit = 64;
 
-  // Null when the pattern is not valid.
-  static std::shared_ptr<const CompiledRegex> compile(std::u16string_view pattern, const RegexOptions& options);
+  // Null when the pattern is not valid; `error`, when given, then says why.
+  static std::shared_ptr<const CompiledRegex> compile(std::u16string_view pattern, const RegexOptions& options,
+                                                      RegexSyntaxError* error = nullptr);
 
   const RegexOptions& options() const { return options_; }
   int group_count() const { return program_.group_count; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "text/characters.h"
 #include "text/decimal.h"
 
 namespace {
@@ -43,8 +44,53 @@ Text escape_path_bytes(const Text& keyword) {
   return escaped;
 }
 
+Text escape_query_bytes(const Text& keyword) {
+  static const char kHex[] = "0123456789ABCDEF";
+  Text escaped;
+  escaped.reserve(keyword.size());
+  // As in the path, byte by byte: no second byte of a double-byte character
+  // is one of these either.
+  for (char c : escape_path_bytes(keyword)) {
+    if (c == '&' || c == '+' || c == '=') {
+      escaped += '%';
+      escaped += kHex[static_cast<unsigned char>(c) >> 4];
+      escaped += kHex[c & 0xF];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+Text search_page_path(const Text& path_template, const Text& keyword, std::int32_t page) {
+  static const Text kKeyword = kKeywordPlaceholder;
+  static const Text kPage = kPagePlaceholder;
+  const size_t query = find_char(path_template, '?');
+  Text path;
+  path.reserve(path_template.size() + keyword.size() * 3 + 11);
+  // By character: the second byte of a double-byte character may be '{'.
+  for (size_t i = 0; i < path_template.size();) {
+    if (path_template.compare(i, kKeyword.size(), kKeyword) == 0) {
+      path += query != Text::npos && i > query ? escape_query_bytes(keyword) : escape_path_bytes(keyword);
+      i += kKeyword.size();
+    } else if (path_template.compare(i, kPage.size(), kPage) == 0) {
+      path += std::to_string(page);
+      i += kPage.size();
+    } else {
+      const size_t next = next_char(path_template, i);
+      path.append(path_template, i, next - i);
+      i = next;
+    }
+  }
+  return path;
+}
+
+Text search_page_address(const Text& origin, const Text& path_template, const Text& keyword, std::int32_t page) {
+  return origin + search_page_path(path_template, keyword, page);
+}
+
 Text search_page_address(const Text& origin, const Text& keyword, std::int32_t page) {
-  return origin + "/search/" + escape_path_bytes(keyword) + "_ctime_" + std::to_string(page) + ".html";
+  return search_page_address(origin, kBuiltInPagePath, keyword, page);
 }
 
 std::optional<HttpTarget> split_http_address(const Text& whole) {

@@ -8,14 +8,28 @@
 
 #include "text/text.h"
 
-// origin + "/search/" + keyword + "_ctime_" + page + ".html". In the keyword a
-// space, '#', '?', '%' and control bytes (below 0x20, and 0x7F) are written as
-// %XX, so the path reaches the site whole; every other byte, the code page 936
-// bytes of Chinese included, goes as it is.
+// Where the keyword and the page number go in a result page's path.
+constexpr char kKeywordPlaceholder[] = "{keyword}";
+constexpr char kPagePlaceholder[] = "{page}";
+// The search site's own scheme: /search/abc_ctime_2.html.
+constexpr char kBuiltInPagePath[] = "/search/{keyword}_ctime_{page}.html";
+
+// The path of a result page: `path_template` with the escaped keyword for
+// {keyword} and the page number in decimal (with its sign) for {page}. In the
+// keyword a space, '#', '?', '%' and control bytes (below 0x20, and 0x7F) are
+// written as %XX, so the path reaches the site whole; in a query (after a '?'
+// of the template) '&', '+' and '=' too, so the keyword stays one value. Every
+// other byte, the code page 936 bytes of Chinese included, goes as it is.
+Text search_page_path(const Text& path_template, const Text& keyword, std::int32_t page);
+
+// origin + the path of the result page.
+Text search_page_address(const Text& origin, const Text& path_template, const Text& keyword, std::int32_t page);
+// The same with the built-in path: origin + "/search/" + keyword + "_ctime_" + page + ".html".
 Text search_page_address(const Text& origin, const Text& keyword, std::int32_t page);
 
-// The keyword as it goes into the path (see above).
+// The keyword as it goes into the path, and into a query (see above).
 Text escape_path_bytes(const Text& keyword);
+Text escape_query_bytes(const Text& keyword);
 
 struct HttpTarget {
   bool secure = false;     // https

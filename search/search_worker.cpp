@@ -55,6 +55,8 @@ void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const Search
 }
 
 void search_page(std::int32_t page, const Text& keyword, const SearchServices& services) {
+  const std::shared_ptr<const PageLayout> held = services.layout ? services.layout : page_layout();
+  const PageLayout& layout = *held;
   std::array<RegexObject, 6> objects;
   services.window.clear_list();
   services.window.set_status(kSearchingStatus);
@@ -63,7 +65,7 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
   FetchOutcome outcome;
   int http_status;
   {
-    FetchResult fetched = services.fetch(search_page_address(services.origin, keyword, page));
+    FetchResult fetched = services.fetch(search_page_address(services.origin, layout.path, keyword, page));
     outcome = fetched.outcome;
     http_status = fetched.http_status;
     // Decoded over its own bytes, so that the page is never held twice, and
@@ -74,7 +76,7 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
   // release at exit never frees the text its patterns run over.
   services.page_text.publish(decoded);
 
-  for (size_t i = 0; i < objects.size(); ++i) objects[i].create(*field_patterns[i], decoded);
+  for (size_t i = 0; i < objects.size(); ++i) objects[i].create(layout.patterns[i], decoded);
   hand_hits_to_window(objects, services);
 
   const int page_hits = objects[0].match_count();

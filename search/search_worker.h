@@ -4,10 +4,12 @@
 // the window and the way its thread yields.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "search/fetch_result.h"
 #include "search/page_address.h"
+#include "search/page_layout.h"
 #include "search/page_text.h"
 #include "search/result_window.h"
 #include "text/text.h"
@@ -21,6 +23,9 @@ struct SearchServices {
   std::function<void()> yield;
   ResultWindow& window;
   PageTextSlot& page_text;
+  // Where a result page is asked for and how its hits are read; the layout
+  // in force (page_layout()) when null.
+  std::shared_ptr<const PageLayout> layout = nullptr;
 };
 
 // One run for `page` of `keyword`; returns when the page is done, with the

@@ -14,3 +14,12 @@ inline bool is_lead_byte(char byte) { return static_cast<unsigned char>(byte) >=
 inline size_t next_char(std::string_view text, size_t at) {
   return at + (is_lead_byte(text[at]) && at + 1 < text.size() ? 2 : 1);
 }
+
+// The first `wanted` at or after `from` that is a character of its own, not
+// the second byte of a double-byte character; npos when there is none.
+inline size_t find_char(std::string_view text, char wanted, size_t from = 0) {
+  for (size_t i = from; i < text.size(); i = next_char(text, i)) {
+    if (text[i] == wanted) return i;
+  }
+  return std::string_view::npos;
+}

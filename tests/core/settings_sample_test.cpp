@@ -47,7 +47,7 @@ TEST(SettingsSample, AsShippedItChangesNothing) {
   const std::string sample = sample_file();
   ASSERT_FALSE(sample.empty());
   const SiteSettings settings = parse_site_settings(sample);
-  EXPECT_EQ(settings.problem, "");
+  EXPECT_TRUE(settings.problems.empty());
   EXPECT_EQ(settings.origin, "");
 }
 
@@ -60,7 +60,7 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
     std::vector<std::string> edited = lines;
     edited[i].erase(0, 1);
     const SiteSettings settings = parse_site_settings(joined(edited));
-    EXPECT_EQ(settings.problem, "") << lines[i];
+    EXPECT_TRUE(settings.problems.empty()) << lines[i];
     if (lines[i].rfind(";address=", 0) == 0) {
       EXPECT_NE(settings.origin, "") << lines[i];
     }

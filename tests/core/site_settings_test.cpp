@@ -1,5 +1,7 @@
 #include "app/site_settings.h"
 
+#include "search/result_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,11 +16,18 @@ struct Case {
   Text problem;
 };
 
+// Every problem as the message shows it, one a line.
+Text problems_of(const SiteSettings& settings) {
+  Text all;
+  for (const SettingsProblem& problem : settings.problems) all += (all.empty() ? "" : "\n") + settings_problem_text(problem);
+  return all;
+}
+
 void expect_cases(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
     const SiteSettings settings = parse_site_settings(c->file);
     EXPECT_EQ(settings.origin, c->origin) << c->file;
-    EXPECT_EQ(settings.problem, c->problem) << c->file;
+    EXPECT_EQ(problems_of(settings), c->problem) << c->file;
   }
 }
 
@@ -67,12 +76,12 @@ TEST(SiteSettings, MalformedFilesSayWhatIsWrongAndNameNoSite) {
       // the same Chinese host from a UTF-8 file and from a code page 936 file
       {u8"[site]\naddress=例子.cn\n", "", "第 2 行：地址“例子.cn”的主机名“例子.cn”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
       {"[site]\naddress=例子.cn\n", "", "第 2 行：地址“例子.cn”的主机名“例子.cn”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
-      {"address=h\n[site]\n", "", "第 1 行的 address 要写在 [site] 之下"},
-      {"[site\naddress=h", "", "第 1 行“[site”不是 [节名] 的样子"},
-      {"[site]x\naddress=h", "", "第 1 行“[site]x”不是 [节名] 的样子"},
-      {"[site]\n\njunk\n", "", "第 3 行“junk”既不是 [节名]，也不是 名称=值"},
-      {"[site]\n=h\n", "", "第 2 行“=h”的等号前没有名称"},
-      {"[site]\naddress=a\n[other]\n[SITE]\naddress=b\n", "", "[site] 中 address 写了两次（第 2 行和第 5 行）"},
+      {"address=h\n[site]\n", "", "第 1 行：address 要写在 [site] 之下"},
+      {"[site\naddress=h", "", "第 1 行：“[site”不是 [节名] 的样子，到下一个节名之前的行都没有用上"},
+      {"[site]x\naddress=h", "", "第 1 行：“[site]x”不是 [节名] 的样子，到下一个节名之前的行都没有用上"},
+      {"[site]\n\njunk\n", "", "第 3 行：“junk”既不是 [节名]，也不是 名称=值"},
+      {"[site]\n=h\n", "", "第 2 行：“=h”的等号前没有名称"},
+      {"[site]\naddress=a\n[other]\n[SITE]\naddress=b\n", "", "第 5 行：[site] 中 address 写了两次（第 2 行和第 5 行）"},
       {std::string("\xFF\xFE[\0s\0", 6), "", "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"},
       {std::string("[site]\naddress=h\0", 17), "", "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"},
   };
@@ -97,13 +106,13 @@ TEST(SiteSettings, TimeoutIsWholeSecondsFromOneTo600) {
       {"[site]\ntimeout=-5\n", 0, "第 2 行：timeout 的值“-5”不是 1 到 600 之间的秒数"},
       {"[site]\ntimeout=30s\n", 0, "第 2 行：timeout 的值“30s”不是 1 到 600 之间的秒数"},
       {"[site]\ntimeout=99999999999\n", 0, "第 2 行：timeout 的值“99999999999”不是 1 到 600 之间的秒数"},
-      {"timeout=5\n[site]\n", 0, "第 1 行的 timeout 要写在 [site] 之下"},
-      {"[site]\ntimeout=5\ntimeout=6\n", 0, "[site] 中 timeout 写了两次（第 2 行和第 3 行）"},
+      {"timeout=5\n[site]\n", 0, "第 1 行：timeout 要写在 [site] 之下"},
+      {"[site]\ntimeout=5\ntimeout=6\n", 0, "第 3 行：[site] 中 timeout 写了两次（第 2 行和第 3 行）"},
   };
   for (const auto& c : cases) {
     const SiteSettings settings = parse_site_settings(c.file);
     EXPECT_EQ(settings.timeout_seconds, c.timeout) << c.file;
-    EXPECT_EQ(settings.problem, c.problem) << c.file;
+    EXPECT_EQ(problems_of(settings), c.problem) << c.file;
   }
 }
 
@@ -111,17 +120,136 @@ TEST(SiteSettings, TimeoutIsWholeSecondsFromOneTo600) {
 TEST(SiteSettings, LinesEndInCrLfLfOrALoneCr) {
   const Case cases[] = {
       {"[site]\n;\raddress=127.0.0.1:8765", "http://127.0.0.1:8765", ""},
-      {"[site]\raddress=h\rtimeout=x", "", "第 3 行：timeout 的值“x”不是 1 到 600 之间的秒数"},
+      {"[site]\raddress=h\rtimeout=x", "http://h", "第 3 行：timeout 的值“x”不是 1 到 600 之间的秒数"},
       {"[site]\r\n\r\naddress=a b\r\n", "", "第 3 行：地址“a b”中有空格"},
       {"[site]\n\r\r\naddress=a b", "", "第 4 行：地址“a b”中有空格"},
   };
   expect_cases(std::begin(cases), std::end(cases));
 }
 
-TEST(SiteSettings, MessageNamesTheFileTheProblemAndTheSiteUsedInstead) {
-  EXPECT_EQ(site_settings_message("C:\\程序\\quenlit.ini", "第 2 行：地址“a b”中有空格", "http://search.example.invalid"),
+// Each key stands alone: one with a problem keeps its default, and every
+// other key, and every other problem, is still read.
+TEST(SiteSettings, AKeyWithAProblemKeepsItsDefaultAndTheRestIsTaken) {
+  const SiteSettings settings = parse_site_settings(
+      "[site]\n"
+      "address=h:99999\n"
+      "timeout=7\n"
+      "junk\n"
+      "[page]\n"
+      "path=/s?q={keyword}&p={page}\n"
+      "title=(\n"
+      "date=<i>(.*)</i>\n");
+  EXPECT_EQ(settings.origin, "");
+  EXPECT_EQ(settings.timeout_seconds, 7);
+  EXPECT_EQ(settings.page.path, "/s?q={keyword}&p={page}");
+  EXPECT_EQ(settings.page.patterns[0], title_pattern);
+  EXPECT_EQ(settings.page.patterns[1], "<i>(.*)</i>");
+  EXPECT_EQ(problems_of(settings),
+            "第 4 行：“junk”既不是 [节名]，也不是 名称=值\n"
+            "第 2 行：地址“h:99999”的端口“99999”不是 1 到 65535 之间的数\n"
+            "第 7 行：title 的模式在第 1 个字符处有误：“(”没有与它配对的“)”");
+}
+
+TEST(SiteSettings, PageSectionGivesThePathAndTheSixPatterns) {
+  const SiteSettings none = parse_site_settings("[site]\naddress=h\n");
+  EXPECT_EQ(none.page.path, "/search/{keyword}_ctime_{page}.html");
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(none.page.patterns[i], *field_patterns[i]) << i;
+
+  // Values as written, up to the line's end: '#' and ';' inside a value are
+  // the value's, and the engine's own \n stands for a line feed.
+  const SiteSettings given = parse_site_settings(
+      u8"[PAGE]\n"
+      u8"Path = /搜索/{page}/{keyword}.html?x=1;y=2\n"
+      u8"title=<h2 class=\"t\">(.*?)</h2>#\n"
+      u8"date=\\n<td>日期：(\\d{4}-\\d\\d-\\d\\d)</td>\n"
+      u8"size=<td class=size>([^<]*)</td>\n"
+      u8"popularity=热度 (\\d+)\n"
+      u8"hash=magnet:\\?xt=urn:btih:([0-9a-f]{40})\n"
+      u8"link=<a href=\"(magnet:[^\"]*)\">\n");
+  EXPECT_EQ(problems_of(given), "");
+  EXPECT_EQ(given.page.path, "/搜索/{page}/{keyword}.html?x=1;y=2");
+  const Text expected[] = {"<h2 class=\"t\">(.*?)</h2>#", "\\n<td>日期：(\\d{4}-\\d\\d-\\d\\d)</td>",
+                           "<td class=size>([^<]*)</td>", "热度 (\\d+)",
+                           "magnet:\\?xt=urn:btih:([0-9a-f]{40})", "<a href=\"(magnet:[^\"]*)\">"};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(given.page.patterns[i], expected[i]) << i;
+}
+
+TEST(SiteSettings, PageValuesThatCannotBeUsedAreToldAndKeepTheBuiltInOnes) {
+  const struct {
+    std::string line;
+    Text problem;
+  } cases[] = {
+      {"path=", "path 的值“”不能用：路径要以“/”开头"},
+      {"path=search/{keyword}/{page}", "path 的值“search/{keyword}/{page}”不能用：路径要以“/”开头"},
+      {"path=/s/{keyword}/{keyword}/{page}",
+       "path 的值“/s/{keyword}/{keyword}/{page}”不能用：路径中要有一个 {keyword}，现在有 2 个"},
+      {"path=/s/{page}.html", "path 的值“/s/{page}.html”不能用：路径中要有一个 {keyword}，现在没有"},
+      {"path=/s/{keyword}", "path 的值“/s/{keyword}”不能用：路径中要有一个 {page}，现在没有"},
+      {"path=/s/{kw}/{keyword}/{page}", "path 的值“/s/{kw}/{keyword}/{page}”不能用：路径中的“{kw}”不是 {keyword} 或 {page}"},
+      {"path=/s/{Keyword}/{page}", "path 的值“/s/{Keyword}/{page}”不能用：路径中的“{Keyword}”不是 {keyword} 或 {page}"},
+      {"path=/s/{keyword}/{page", "path 的值“/s/{keyword}/{page”不能用：路径中的“{page”不是 {keyword} 或 {page}"},
+      {"path=/s/{keyword} {page}",
+       "path 的值“/s/{keyword} {page}”不能用：路径中不能有空格（关键词中的空格程序会自己写成 %20）"},
+      {"path=/s/{keyword}#{page}", "path 的值“/s/{keyword}#{page}”不能用：路径中不能有“#”（“#”后面的部分不会发给网站）"},
+      {"title=", "title 的模式是空的"},
+      {"title=<b>.*</b>", "title 的模式中没有分组 1：要取的内容写在第一对圆括号 ( ) 里"},
+      {"date=(?:x)", "date 的模式中没有分组 1：要取的内容写在第一对圆括号 ( ) 里"},
+      {"size=([0-9]+ GB", "size 的模式在第 1 个字符处有误：“(”没有与它配对的“)”"},
+      {"popularity=(\\d+))", "popularity 的模式在第 6 个字符处有误：“)”前面没有与它配对的“(”"},
+      {"hash=([a-f", "hash 的模式在第 2 个字符处有误：“[”没有与它配对的“]”"},
+      {"link=(*)", "link 的模式在第 2 个字符处有误：量词前面没有可以重复的内容"},
+      {"link=(a{3,1})", "link 的模式在第 3 个字符处有误：{m,n} 中 m 大于 n"},
+      {"link=([z-a])", "link 的模式在第 3 个字符处有误：[x-y] 的范围颠倒了"},
+      {"link=(a)\\", "link 的模式在第 4 个字符处有误：模式以单独的“\\”结尾"},
+      {"title=(a)\ntitle=(b)", "第 3 行：[page] 中 title 写了两次（第 2 行和第 3 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const SiteSettings settings = parse_site_settings("[page]\n" + c.line + "\n");
+    const Text expected = c.problem.rfind("第 ", 0) == 0 ? c.problem : "第 2 行：" + c.problem;
+    EXPECT_EQ(problems_of(settings), expected);
+    const PageLayout built_in = built_in_page_layout();
+    EXPECT_EQ(settings.page.path, built_in.path);
+    EXPECT_EQ(settings.page.patterns, built_in.patterns);
+  }
+}
+
+// A pattern of 100 000 characters is checked like any other, and quoted in
+// part only; a GBK file and a UTF-8 file give the same pattern.
+TEST(SiteSettings, LongPatternsAndBothEncodings) {
+  const std::string long_pattern = "(" + std::string(100000, 'a') + ")";
+  EXPECT_EQ(parse_site_settings("[page]\ntitle=" + long_pattern + "\n").page.patterns[0], long_pattern);
+  const SiteSettings broken = parse_site_settings("[page]\npath=/" + std::string(100000, 'x') + "\n");
+  EXPECT_EQ(problems_of(broken), "第 2 行：path 的值“/" + std::string(59, 'x') +
+                                     "……”不能用：路径中要有一个 {keyword}，现在没有");
+  const SiteSettings gbk = parse_site_settings("[page]\ndate=创建日期：(.*)\n");
+  const SiteSettings utf8 = parse_site_settings(u8"[page]\ndate=创建日期：(.*)\n");
+  EXPECT_EQ(gbk.page.patterns[1], "创建日期：(.*)");
+  EXPECT_EQ(utf8.page.patterns[1], "创建日期：(.*)");
+}
+
+TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {
+  const Text path = "C:\\程序\\quenlit.ini";
+  const Text origin = "http://search.example.invalid";
+  EXPECT_EQ(site_settings_message(path, {{2, "address", "地址“a b”中有空格"}}, origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n第 2 行：地址“a b”中有空格。\r\n\r\n"
             "这次将使用默认的搜索网站 http://search.example.invalid。");
+  EXPECT_EQ(site_settings_message(path, {{0, "", "文件太大（70018 字节），不像是设置文件"}}, origin),
+            "设置文件 C:\\程序\\quenlit.ini 有误：\r\n文件太大（70018 字节），不像是设置文件。\r\n\r\n"
+            "这次将使用默认的搜索网站 http://search.example.invalid。");
+  EXPECT_EQ(site_settings_message(path,
+                                  {{3, "timeout", "timeout 的值“x”不是 1 到 600 之间的秒数"},
+                                   {7, "title", "title 的模式是空的"},
+                                   {9, "title", "[page] 中 title 写了两次（第 8 行和第 9 行）"}},
+                                  origin),
+            "设置文件 C:\\程序\\quenlit.ini 有误：\r\n"
+            "第 3 行：timeout 的值“x”不是 1 到 600 之间的秒数。\r\n"
+            "第 7 行：title 的模式是空的。\r\n"
+            "第 9 行：[page] 中 title 写了两次（第 8 行和第 9 行）。\r\n\r\n"
+            "这次使用默认值：timeout（30 秒），title（程序内置的模式）。");
+  EXPECT_EQ(site_settings_message(path, {{4, "", "“junk”既不是 [节名]，也不是 名称=值"}}, origin),
+            "设置文件 C:\\程序\\quenlit.ini 有误：\r\n第 4 行：“junk”既不是 [节名]，也不是 名称=值。\r\n\r\n"
+            "写错的行没有用上，其余的设置照常使用。");
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "search/page_layout.h"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "regex/regex_engine.h"
+#include "search/page_address.h"
+#include "search/result_rows.h"
+#include "text/characters.h"
+#include "text/code_page.h"
+
+namespace {
+
+std::mutex layout_lock;
+std::shared_ptr<const PageLayout> chosen_layout;
+
+size_t count_of(std::string_view text, std::string_view what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++count;
+  return count;
+}
+
+}  // namespace
+
+PageLayout built_in_page_layout() {
+  PageLayout layout;
+  layout.path = kBuiltInPagePath;
+  for (size_t i = 0; i < layout.patterns.size(); ++i) layout.patterns[i] = *field_patterns[i];
+  return layout;
+}
+
+std::shared_ptr<const PageLayout> page_layout() {
+  std::lock_guard<std::mutex> hold(layout_lock);
+  if (!chosen_layout) chosen_layout = std::make_shared<const PageLayout>(built_in_page_layout());
+  return chosen_layout;
+}
+
+void set_page_layout(PageLayout layout) {
+  auto chosen = std::make_shared<const PageLayout>(std::move(layout));
+  std::lock_guard<std::mutex> hold(layout_lock);
+  chosen_layout = std::move(chosen);
+}
+
+std::optional<Text> page_path_problem(const Text& path) {
+  if (path.empty() || path[0] != '/') return Text("路径要以“/”开头");
+  for (size_t i = 0; i < path.size(); i = next_char(path, i)) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (c == ' ' || c == '\t') return Text("路径中不能有空格（关键词中的空格程序会自己写成 %20）");
+    if (c == '#') return Text("路径中不能有“#”（“#”后面的部分不会发给网站）");
+    if (c < 0x20 || c == 0x7F) return Text("路径中有控制字符");
+    if (c == '{') {
+      const std::string_view rest = std::string_view(path).substr(i);
+      if (rest.rfind(kKeywordPlaceholder, 0) != 0 && rest.rfind(kPagePlaceholder, 0) != 0) {
+        const size_t close = find_char(path, '}', i);
+        const Text name = close == Text::npos ? path.substr(i) : path.substr(i, close - i + 1);
+        return "路径中的“" + name + "”不是 {keyword} 或 {page}";
+      }
+    }
+  }
+  for (const char* placeholder : {kKeywordPlaceholder, kPagePlaceholder}) {
+    const size_t count = count_of(path, placeholder);
+    if (count != 1) {
+      return "路径中要有一个 " + Text(placeholder) + (count == 0 ? "，现在没有" : "，现在有 " + std::to_string(count) + " 个");
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Text> field_pattern_problem(const Text& pattern) {
+  if (pattern.empty()) return Text("模式是空的");
+  RegexOptions options;
+  options.ignore_case = true;
+  options.multiline = true;
+  options.global = true;
+  RegexSyntaxError error;
+  const auto compiled = CompiledRegex::compile(gbk_to_utf16(pattern), options, &error);
+  if (!compiled) {
+    return "模式在第 " + std::to_string(error.position + 1) + " 个字符处有误：" + error.reason;
+  }
+  if (compiled->group_count() < 1) return Text("模式中没有分组 1：要取的内容写在第一对圆括号 ( ) 里");
+  return std::nullopt;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The search site's layout: the path a result page is asked at and the six
+// field patterns that pick its hits out. The program's own layout is built
+// in; the settings file may describe another one (when a site changes its
+// markup), each part checked before it is used.
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "text/text.h"
+
+struct PageLayout {
+  // The path of a result page, with {keyword} and {page} once each.
+  Text path;
+  // The six field patterns, in the order of field_patterns (title, date,
+  // size, popularity, hash, link); group 1 of each is the field.
+  std::array<Text, 6> patterns;
+};
+
+// The built-in path and patterns.
+PageLayout built_in_page_layout();
+
+// The layout in force: the built-in one until the settings give another.
+// Safe to call from any thread.
+std::shared_ptr<const PageLayout> page_layout();
+void set_page_layout(PageLayout layout);
+
+// What is wrong with a path template, for the user (code page 936, no full
+// stop); nothing when it can be used: it starts with '/', holds {keyword} and
+// {page} once each and no other {...}, and no space, '#' or control byte.
+std::optional<Text> page_path_problem(const Text& path);
+
+// What is wrong with a field pattern: the engine's reason when it does not
+// compile (as the worker compiles it: ignoring case, multiline), or that it
+// has no group 1; nothing when it can be used.
+std::optional<Text> field_pattern_problem(const Text& pattern);
