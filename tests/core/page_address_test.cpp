@@ -39,4 +39,29 @@ TEST(PageAddress, RefusesWhatCannotBeAsked) {
   }
 }
 
+// The keyword and the page go where the path's placeholders stand; in a
+// query the keyword stays one value.
+TEST(PageAddress, BuildsThePathFromItsTemplate) {
+  const struct {
+    const char* path;
+    Text keyword;
+    std::int32_t page;
+    Text expected;
+  } cases[] = {
+      {"/search/{keyword}_ctime_{page}.html", "abc", 2, "/search/abc_ctime_2.html"},
+      {"/search/{keyword}_ctime_{page}.html", "a b#c?d%e", -1, "/search/a%20b%23c%3Fd%25e_ctime_-1.html"},
+      {"/search/{keyword}_ctime_{page}.html", "C++ &=", 1, "/search/C++%20&=_ctime_1.html"},
+      {"/s?q={keyword}&p={page}", "C++ &=", 1, "/s?q=C%2B%2B%20%26%3D&p=1"},
+      {"/{page}/{keyword}", "纪录片", 10, "/10/纪录片"},
+      // a double-byte character whose second byte is '{' stands as it is
+      {"/\x81{keyword}/{keyword}?p={page}", "x", 3, "/\x81{keyword}/x?p=3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(search_page_path(c.path, c.keyword, c.page), c.expected);
+  }
+  EXPECT_EQ(search_page_address("https://h:8443", "/s?q={keyword}&p={page}", "x y", 4), "https://h:8443/s?q=x%20y&p=4");
+  EXPECT_EQ(search_page_address("http://h", "abc", 1), "http://h/search/abc_ctime_1.html");
+}
+
 }  // namespace

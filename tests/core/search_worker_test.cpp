@@ -4,9 +4,11 @@
 
 #include "tests/support/result_page.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <sstream>
@@ -58,6 +60,7 @@ struct WorkerRun {
   PageTextSlot page_text;
   std::vector<Text> fetched;
   int yields = 0;
+  std::shared_ptr<const PageLayout> layout;  // null: the layout in force
 
   void run(std::int32_t page, const Text& keyword, const std::string& body, const Text& origin = "http://site.test:81") {
     run(page, keyword, FetchResult{body, FetchOutcome::kWhole, 200}, origin);
@@ -78,7 +81,8 @@ struct WorkerRun {
                                   std::move(fetch),
                                   [&] { ++yields; },
                                   window,
-                                  page_text};
+                                  page_text,
+                                  layout};
     // On a thread of its own, as the program runs it: what the thread kept
     // for itself goes when it ends.
     std::thread worker([&] { run_search(page, keyword, services); });
@@ -247,6 +251,55 @@ TEST(SearchWorker, AFailureInsideTheWorkerEndsTheSearchWithItsStatus) {
     EXPECT_EQ(worker.window.calls,
               (std::vector<std::string>{"clear", "status 正在搜索....", std::string("status ") + c.status}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A site whose markup and address scheme changed, read through a layout
+// given in the settings: the same rule ties the fields to hits.
+TEST(SearchWorker, AGivenLayoutAsksItsPathAndReadsItsMarkup) {
+  PageLayout layout;
+  layout.path = "/s?q={keyword}&p={page}";
+  layout.patterns = {"<h2>(.*?)</h2>", "<i>(\\d{4}-\\d\\d-\\d\\d)</i>", "<b>([^<]*B)</b>", "<u>(\\d+)</u>",
+                     "btih:([0-9a-f]{40})", "<a class=dl href=\"([^\"]*)\">"};
+  const std::string page =
+      u8"<li><a href=\"magnet:?xt=urn:btih:1111111111111111111111111111111111111111\">x</a><h2>第一个 One</h2>"
+      "<i>2024-05-06</i><b>1.5 GB</b><u>42</u><a class=dl href=\"thunder://one\">\n"
+      "<li><a href=\"magnet:?xt=urn:btih:2222222222222222222222222222222222222222\">x</a><h2>Two</h2>"
+      "<b>700 MB</b><i>2023-01-02</i>\n";
+  WorkerRun worker;
+  worker.layout = std::make_shared<const PageLayout>(layout);
+  worker.run(3, "C++ 纪录片", page);
+  EXPECT_EQ(worker.fetched, std::vector<Text>{"http://site.test:81/s?q=C%2B%2B%20纪录片&p=3"});
+  ASSERT_EQ(worker.window.handed.size(), 2u);
+  const ResultHit& one = worker.window.handed[0];
+  EXPECT_EQ(one.cells[kColTitle], "第一个 One");
+  EXPECT_EQ(one.cells[kColDate], "2024-05-06");
+  EXPECT_EQ(one.cells[kColSize], "1.5 GB");
+  EXPECT_EQ(one.cells[kColPopularity], "42");
+  EXPECT_EQ(one.cells[kColHash], "1111111111111111111111111111111111111111");
+  EXPECT_EQ(one.cells[kColLink], "thunder://one");
+  EXPECT_EQ(worker.window.handed[1].record,
+            "片名 Two创建日期:2023-01-02  文件大小:700 MB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:2222222222222222222222222222222222222222&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:2222222222222222222222222222222222222222&xl\r\n");
+  EXPECT_EQ(worker.window.calls.back(), "status 搜索完毕共获取【2】条信息");
+}
+
+// A pattern written to make a backtracking engine take forever: the engine's
+// bounds end it, and the search ends with a status.
+TEST(SearchWorker, APatternHostileToTheEngineStillEndsWithAStatus) {
+  PageLayout layout;
+  layout.path = "/{keyword}/{page}";
+  layout.patterns = {"((a|aa)*)*c", "(x)", "(x)", "(x)", "(x)", "(x)"};
+  WorkerRun worker;
+  worker.layout = std::make_shared<const PageLayout>(layout);
+  const auto started = std::chrono::steady_clock::now();
+  worker.run(1, "k", std::string(200000, 'a'));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_EQ(worker.window.calls.back(), "status 搜索完毕共获取【0】条信息");
 }
 
 }  // namespace

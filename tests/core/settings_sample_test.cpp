@@ -1,6 +1,8 @@
 // packaging/quenlit.ini.example, the sample settings file of the release zip:
 // a user copies it to quenlit.ini and removes the ';' before the lines to use.
 #include "app/site_settings.h"
+#include "regex/regex_engine.h"
+#include "text/code_page.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +67,33 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
       EXPECT_NE(settings.origin, "") << lines[i];
     }
   }
-  EXPECT_EQ(keys, (std::set<std::string>{"address", "timeout"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"address", "timeout", "path", "title", "date", "size", "popularity", "hash",
+                                         "link"}));
+}
+
+// The [page] section carries the built-in layout, so that a user mends a
+// changed site starting from what works: each value, taken, reads a page as
+// the built-in one does.
+TEST(SettingsSample, ThePageSectionHoldsTheBuiltInLayout) {
+  std::string uncommented;
+  for (const std::string& line : lines_of(sample_file())) {
+    uncommented += (is_sample_setting(line) && line.find("address=") != 1 ? line.substr(1) : line) + "\n";
+  }
+  const SiteSettings settings = parse_site_settings(uncommented);
+  EXPECT_TRUE(settings.problems.empty());
+  const PageLayout built_in = built_in_page_layout();
+  EXPECT_EQ(settings.page.path, built_in.path);
+  RegexOptions options;
+  options.ignore_case = options.multiline = options.global = true;
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    // Written with the engine's \n where the built-in pattern has a line feed:
+    // the same program.
+    const auto from_sample = CompiledRegex::compile(gbk_to_utf16(settings.page.patterns[i]), options);
+    const auto from_program = CompiledRegex::compile(gbk_to_utf16(built_in.patterns[i]), options);
+    ASSERT_TRUE(from_sample && from_program);
+    EXPECT_EQ(from_sample->dump(), from_program->dump());
+  }
 }
 
 }  // namespace
