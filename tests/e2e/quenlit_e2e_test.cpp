@@ -309,4 +309,96 @@ TEST(ProgramWithBadSettings, AMalformedSettingsFileIsReportedOnceAndTheProgramGo
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 
+// A site whose markup and address scheme changed, mended by a quenlit.ini
+// that describes it: the rows and the export come out right.
+TEST(ProgramOnAChangedSite, AQuenlitIniWithItsLayoutReadsItsPages) {
+  const auto changed_page = [](const std::string& target) {
+    if (target.rfind("/find?q=", 0) != 0) return FixtureHttpServer::response(404, "Not Found", "no such page");
+    std::string page = u8"<html><body><ul>\n";
+    for (int n = 1; n <= 2; ++n) {
+      const std::string i = std::to_string(n);
+      page += u8"<li class=\"hit\"><a href=\"magnet:?xt=urn:btih:" + std::string(39, '0') + i +
+              u8"\">磁力</a>\n<h3 class=\"name\">新版 <em>abc</em> 第" + i +
+              u8"条</h3>\n<p>大小 7" + i + u8"0 MB · 日期 2025-0" + i + u8"-02 · 人气 " + i + u8"5</p>\n"
+              u8"<a class=\"dl\" href=\"thunder://x" + i + u8"\">迅雷</a></li>\n";
+    }
+    return FixtureHttpServer::response(200, "OK", page + u8"</ul></body></html>\n");
+  };
+  FixtureHttpServer site(changed_page);
+  ASSERT_TRUE(site.listening());
+  const std::string settings = u8"[site]\r\naddress=" + site.host() +
+                               u8"\r\n[page]\r\n"
+                               u8"path=/find?q={keyword}&page={page}\r\n"
+                               u8"title=<h3 class=\"name\">(.*?)</h3>\r\n"
+                               u8"date=日期 (\\d{4}-\\d\\d-\\d\\d)\r\n"
+                               u8"size=大小 ([^<]*?) ·\r\n"
+                               u8"popularity=人气 (\\d+)\r\n"
+                               u8"hash=btih:([0-9a-f]{40})\r\n"
+                               u8"link=<a class=\"dl\" href=\"([^\"]*)\">\r\n";
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(settings, started, ui));
+  ProgramUnderTest& program = *started;
+  EXPECT_EQ(program.find_top_level(L"#32770"), nullptr) << "a sound file got a message";
+  const RemoteList list(program.process(), ui.list);
+
+  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"纪录 片"));
+  PostMessageW(ui.search, BM_CLICK, 0, 0);
+  ASSERT_TRUE(wait_until([&] { return site.request_count() == 1 && text_of(ui.status) == kDone; }, kStepLimitMs))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  EXPECT_EQ(site.requests()[0].target, "/find?q=纪录%20片&page=1");
+  const Row rows[2] = {{L"1", L"新版 <em>abc</em> 第1条", L"710 MB", L"2025-01-02", L"15"},
+                       {L"2", L"新版 <em>abc</em> 第2条", L"720 MB", L"2025-02-02", L"25"}};
+  ASSERT_NO_FATAL_FAILURE(expect_rows(list, rows));
+  EXPECT_EQ(list.cell(1, 5), L"0000000000000000000000000000000000000002");
+  EXPECT_EQ(list.cell(1, 6), L"thunder://x2");
+
+  // 全部导出 from the list's popup menu, chosen with the keys.
+  const RECT first = list.row_bounds(0);
+  right_button_down(ui.list, first.left + 60, (first.top + first.bottom) / 2);
+  HWND menu = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
+      << "the popup menu did not show";
+  press_key(menu, VK_UP);
+  press_key(menu, VK_RETURN);
+  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
+  right_button_up(ui.list, first.left + 60, (first.top + first.bottom) / 2);
+  std::string exported;
+  ASSERT_TRUE(program.read_file(L"种子文本.txt", &exported)) << "no export file";
+  EXPECT_EQ(exported,
+            "片名 新版 <em>abc</em> 第1条创建日期:2025-01-02  文件大小:710 MB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000000000000000000000000000000000001&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000000000000000000000000000000000001&xl\r\n"
+            "片名 新版 <em>abc</em> 第2条创建日期:2025-02-02  文件大小:720 MB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000000000000000000000000000000000002&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000000000000000000000000000000000002&xl\r\n");
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
+}
+
+// One malformed [page] value: one message naming its line; that key keeps
+// the built-in pattern and the rest of the file (the site) is used.
+TEST(ProgramWithBadSettings, AMalformedPageValueIsReportedOnceAndKeepsTheBuiltInPattern) {
+  FixtureHttpServer site{serve_fixture_pages};
+  ASSERT_TRUE(site.listening());
+  ProgramUnderTest program("[site]\r\naddress=" + site.host() + "\r\n[page]\r\ntitle=(.*\r\n");
+  ASSERT_EQ(program.problem(), L"");
+  HWND box = program.wait_for_message_box(kStartLimitMs);
+  ASSERT_NE(box, nullptr) << "no message about the settings file";
+  EXPECT_EQ(text_of(box), L"提示");
+  EXPECT_EQ(message_box_text(box), L"设置文件 " + program.folder() +
+                                       L"quenlit.ini 有误：\r\n第 4 行：title 的模式在第 1 个字符处有误：“(”没有与它配对的"
+                                       L"“)”。\r\n\r\n这次使用默认值：title（程序内置的模式）。");
+  ASSERT_TRUE(press_button(box, IDOK));
+  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
+  ASSERT_NE(main, nullptr) << "the main window did not show after the message";
+  EXPECT_EQ(program.find_top_level(L"#32770"), nullptr) << "a second message came";
+  const MainWindow ui(main);
+  ASSERT_TRUE(ui.complete());
+  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
+  PostMessageW(ui.search, BM_CLICK, 0, 0);
+  ASSERT_TRUE(wait_until([&] { return site.request_count() == 1 && text_of(ui.status) == kDone; }, kStepLimitMs))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
+}
+
 }  // namespace
