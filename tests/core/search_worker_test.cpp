@@ -4,6 +4,7 @@
 
 #include "tests/support/result_page.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -274,13 +275,10 @@ TEST(SearchWorker, AGivenLayoutAsksItsPathAndReadsItsMarkup) {
   worker.run(3, "C++ 纪录片", page);
   EXPECT_EQ(worker.fetched, std::vector<Text>{"http://site.test:81/s?q=C%2B%2B%20纪录片&p=3"});
   ASSERT_EQ(worker.window.handed.size(), 2u);
-  const ResultHit& one = worker.window.handed[0];
-  EXPECT_EQ(one.cells[kColTitle], "第一个 One");
-  EXPECT_EQ(one.cells[kColDate], "2024-05-06");
-  EXPECT_EQ(one.cells[kColSize], "1.5 GB");
-  EXPECT_EQ(one.cells[kColPopularity], "42");
-  EXPECT_EQ(one.cells[kColHash], "1111111111111111111111111111111111111111");
-  EXPECT_EQ(one.cells[kColLink], "thunder://one");
+  // Columns: number (given where the row is added), title, size, date, popularity, hash, link.
+  EXPECT_EQ(worker.window.handed[0].cells,
+            (std::array<Text, kColumnCount>{"", "第一个 One", "1.5 GB", "2024-05-06", "42",
+                                            "1111111111111111111111111111111111111111", "thunder://one"}));
   EXPECT_EQ(worker.window.handed[1].record,
             "片名 Two创建日期:2023-01-02  文件大小:700 MB\r\n"
             "磁力链接 magnet:?xt=urn:btih:2222222222222222222222222222222222222222&xl\r\n"

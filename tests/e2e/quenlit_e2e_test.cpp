@@ -91,6 +91,22 @@ void close_answering_yes(ProgramUnderTest& program, HWND window) {
   EXPECT_EQ(code, 0u);
 }
 
+// The list's popup menu, opened with the right button over a row, its last
+// item (全部导出) chosen with the keys and the question answered No; gives
+// the export file's bytes.
+void export_through_menu(ProgramUnderTest& program, HWND list, const RECT& row, std::string* exported) {
+  const int x = row.left + 60, y = (row.top + row.bottom) / 2;
+  right_button_down(list, x, y);
+  HWND menu = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
+      << "the popup menu did not show";
+  press_key(menu, VK_UP);
+  press_key(menu, VK_RETURN);
+  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
+  right_button_up(list, x, y);
+  ASSERT_TRUE(program.read_file(L"种子文本.txt", exported)) << "no export file";
+}
+
 // The program started with a quenlit.ini that points it at this test's
 // site, its main window shown and its controls found.
 // Starts the program with a quenlit.ini of `settings` and finds its main
@@ -160,17 +176,8 @@ TEST_F(ProgramOnTestSite, SearchesPagesCopiesAHashExportsAndCloses) {
       << "nothing reached the clipboard";
   EXPECT_EQ(copied, L"0000000200000002c0ffee00c0ffee00c0ffee00");
 
-  // The list's popup menu, its last item (全部导出), chosen with the keys.
-  right_button_down(ui.list, second.left + 60, (second.top + second.bottom) / 2);
-  HWND menu = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
-      << "the popup menu did not show";
-  press_key(menu, VK_UP);
-  press_key(menu, VK_RETURN);
-  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
-  right_button_up(ui.list, second.left + 60, (second.top + second.bottom) / 2);
   std::string exported;
-  ASSERT_TRUE(program.read_file(L"种子文本.txt", &exported)) << "no export file";
+  ASSERT_NO_FATAL_FAILURE(export_through_menu(program, ui.list, second, &exported));
   EXPECT_EQ(exported,
             "片名 abc 纪录片 第1页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
             "磁力链接 magnet:?xt=urn:btih:0000000100000001c0ffee00c0ffee00c0ffee00&xl\r\n"
@@ -353,18 +360,8 @@ TEST(ProgramOnAChangedSite, AQuenlitIniWithItsLayoutReadsItsPages) {
   EXPECT_EQ(list.cell(1, 5), L"0000000000000000000000000000000000000002");
   EXPECT_EQ(list.cell(1, 6), L"thunder://x2");
 
-  // 全部导出 from the list's popup menu, chosen with the keys.
-  const RECT first = list.row_bounds(0);
-  right_button_down(ui.list, first.left + 60, (first.top + first.bottom) / 2);
-  HWND menu = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
-      << "the popup menu did not show";
-  press_key(menu, VK_UP);
-  press_key(menu, VK_RETURN);
-  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
-  right_button_up(ui.list, first.left + 60, (first.top + first.bottom) / 2);
   std::string exported;
-  ASSERT_TRUE(program.read_file(L"种子文本.txt", &exported)) << "no export file";
+  ASSERT_NO_FATAL_FAILURE(export_through_menu(program, ui.list, list.row_bounds(0), &exported));
   EXPECT_EQ(exported,
             "片名 新版 <em>abc</em> 第1条创建日期:2025-01-02  文件大小:710 MB\r\n"
             "磁力链接 magnet:?xt=urn:btih:0000000000000000000000000000000000000001&xl\r\n"
