@@ -1,10 +1,12 @@
 #include "app/site_settings.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "search/fetch_limits.h"
+#include "search/host_port.h"
 #include "text/characters.h"
 #include "text/code_page.h"
 #include "text/decimal.h"
@@ -19,7 +21,6 @@ Text file_text(const std::string& bytes) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 Text trim(const Text& s) {
@@ -45,33 +46,10 @@ size_t find_char(const Text& s, char wanted, size_t from = 0) {
 
 Text line_label(size_t number) { return "第 " + std::to_string(number) + " 行"; }
 
-SiteSettings problem(const Text& what) { return SiteSettings{Text(), what}; }
-
-// A host name or IPv4 address (letters, digits, '-', '.', '_'), or an IPv6
-// address in brackets.
-bool is_host(const Text& host) {
-  if (host.empty()) return false;
-  if (host.front() == '[') {
-    if (host.size() < 3 || host.back() != ']') return false;
-    for (size_t i = 1; i + 1 < host.size(); ++i) {
-      const char c = host[i];
-      if (!(is_ascii_alnum(c) && (c <= '9' || (lower(c) >= 'a' && lower(c) <= 'f'))) && c != ':' && c != '.') {
-        return false;
-      }
-    }
-    return true;
-  }
-  for (char c : host) {
-    if (!is_ascii_alnum(c) && c != '-' && c != '.' && c != '_') return false;
-  }
-  return true;
-}
-
-// 1 to 65535 in at most five decimal digits, written again without leading zeros.
-std::optional<Text> port_number(const Text& port) {
-  const std::optional<long> value = decimal_in_range(port, 5, 1, 65535);
-  if (!value) return std::nullopt;
-  return std::to_string(*value);
+SiteSettings problem(const Text& what) {
+  SiteSettings settings;
+  settings.problem = what;
+  return settings;
 }
 
 // A key of [site] and where it was seen.
@@ -122,10 +100,27 @@ SiteSettings parse_site_address(const Text& address) {
     if (!port) return problem("地址“" + address + "”的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
   }
   if (host.empty()) return problem("地址“" + address + "”中没有主机名");
-  if (!is_host(host)) {
+  if (!is_host_name(host)) {
     return problem("地址“" + address + "”的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
   }
-  return SiteSettings{scheme + "://" + host + (port ? ":" + *port : Text()), Text()};
+  SiteSettings settings;
+  settings.origin = scheme + "://" + host + (port ? ":" + *port : Text());
+  return settings;
+}
+
+SiteAddresses parse_site_address_list(const Text& addresses) {
+  SiteAddresses list;
+  size_t start = 0;
+  do {
+    const size_t end = std::min(find_char(addresses, ' ', start), find_char(addresses, '\t', start));
+    const Text one = addresses.substr(start, end == Text::npos ? Text::npos : end - start);
+    start = end == Text::npos ? addresses.size() : end + 1;
+    if (one.empty() && !list.origins.empty()) continue;  // a run of spaces
+    const SiteSettings site = parse_site_address(one);
+    if (!site.problem.empty()) return SiteAddresses{{}, site.problem};
+    list.origins.push_back(site.origin);
+  } while (start < addresses.size());
+  return list;
 }
 
 SiteSettings parse_site_settings(const std::string& file_bytes) {
@@ -138,6 +133,7 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
   // Where each [site] key was seen (0: not yet), and its value.
   SiteKey address{"address", 0, Text()};
   SiteKey timeout{"timeout", 0, Text()};
+  SiteKey proxy{"proxy", 0, Text()};
   size_t number = 0;
   // A line ends at CR LF, LF or a lone CR, as Notepad shows it.
   for (size_t start = 0; start <= text.size();) {
@@ -161,7 +157,10 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
     }
     const Text key = lower_ascii(trim(line.substr(0, equals)));
     if (key.empty()) return problem(line_label(number) + "“" + line + "”的等号前没有名称");
-    SiteKey* const known = key == address.name ? &address : key == timeout.name ? &timeout : nullptr;
+    SiteKey* const known = key == address.name   ? &address
+                           : key == timeout.name ? &timeout
+                           : key == proxy.name   ? &proxy
+                                                 : nullptr;
     if (!known) continue;
     if (section.empty()) return problem(line_label(number) + "的 " + known->name + " 要写在 [site] 之下");
     if (!in_site) continue;
@@ -174,11 +173,15 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
   }
   SiteSettings settings;
   if (address.line != 0) {
-    settings = parse_site_address(address.value);
-    if (!settings.problem.empty()) {
-      settings.problem = line_label(address.line) + "：" + settings.problem;
-      return settings;
-    }
+    const SiteAddresses addresses = parse_site_address_list(address.value);
+    if (!addresses.problem.empty()) return problem(line_label(address.line) + "：" + addresses.problem);
+    settings.origin = addresses.origins.front();
+    settings.origins = addresses.origins;
+  }
+  if (proxy.line != 0) {
+    const ProxySettingRead read = read_proxy_setting(proxy.value);
+    if (!read.problem.empty()) return problem(line_label(proxy.line) + "：" + read.problem);
+    settings.proxy = read.setting;
   }
   if (timeout.line != 0) {
     const std::optional<int> seconds = timeout_seconds(timeout.value);

@@ -7,6 +7,7 @@
 
 #include "app/site_settings.h"
 #include "search/fetch_limits.h"
+#include "search/proxy_setting.h"
 #include "search/search_origin.h"
 #include "win32/file_replace_win32.h"
 #include "win32/handles_win32.h"
@@ -64,9 +65,15 @@ void load_site_settings() {
   if (path.empty()) return;
   const FileRead read = read_settings_file(path);
   if (!read.present) return;
-  const SiteSettings settings = read.bytes ? parse_site_settings(*read.bytes) : SiteSettings{Text(), read.problem};
+  SiteSettings settings;
+  if (read.bytes) {
+    settings = parse_site_settings(*read.bytes);
+  } else {
+    settings.problem = read.problem;
+  }
   if (settings.problem.empty()) {
-    if (!settings.origin.empty()) set_search_origin(settings.origin);
+    if (!settings.origins.empty()) set_search_origins(settings.origins);
+    set_fetch_proxy(settings.proxy);
     if (settings.timeout_seconds != 0) set_fetch_timeout_seconds(settings.timeout_seconds);
     return;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "search/fetch_result.h"
 #include "search/page_address.h"
@@ -14,13 +15,17 @@
 
 // What one run needs from the program around it.
 struct SearchServices {
-  Text origin;  // scheme, host and optional port of the search site: "http://host:port"
+  // Scheme, host and optional port of the search site ("http://host:port"),
+  // one or more: a search tries them in this order until one answers.
+  std::vector<Text> origins;
   // HTTP GET of an address: the body's bytes and how the exchange ended.
   std::function<FetchResult(const Text& address)> fetch;
   // Processes what is waiting for the worker's own thread; runs between hits.
   std::function<void()> yield;
   ResultWindow& window;
   PageTextSlot& page_text;
+  // Told the origin at which the site answered, so that later searches start there.
+  std::function<void(const Text& origin)> answered = {};
 };
 
 // One run for `page` of `keyword`; returns when the page is done, with the
