@@ -23,6 +23,9 @@ const char* outcome_name(FetchOutcome outcome) {
     case FetchOutcome::kIncomplete: return "incomplete";
     case FetchOutcome::kUnreachable: return "unreachable";
     case FetchOutcome::kNoAnswer: return "no answer";
+    case FetchOutcome::kProxyUnreachable: return "proxy unreachable";
+    case FetchOutcome::kProxyRefused: return "proxy refused";
+    case FetchOutcome::kCertificateInvalid: return "certificate invalid";
   }
   return "?";
 }
