@@ -154,14 +154,15 @@ FetchOutcome send_failure(DWORD error, std::chrono::steady_clock::duration waite
 }
 
 // A proxy that still wants a login once the one given (if any) was offered,
-// or that refused it: it answers 407, or (tinyproxy, for a wrong password)
-// 401 without asking for a site's login.
+// or that refused it: it answers 407, or, to a wrong login, 401 of its own
+// (tinyproxy does), which unlike the site's 401 did not come through it and
+// so carries no Via header.
 bool proxy_refused(HINTERNET request, int status, const Session& session, const ProxySetting& proxy) {
   if (!session.proxied) return false;
   if (status == HTTP_STATUS_PROXY_AUTH_REQ) return true;
   if (status != HTTP_STATUS_DENIED || proxy.user.empty()) return false;
   DWORD size = 0;
-  HttpQueryInfoW(request, HTTP_QUERY_WWW_AUTHENTICATE, nullptr, &size, nullptr);
+  HttpQueryInfoW(request, HTTP_QUERY_VIA, nullptr, &size, nullptr);
   return GetLastError() == ERROR_HTTP_HEADER_NOT_FOUND;
 }
 
