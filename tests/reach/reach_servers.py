@@ -4,10 +4,9 @@ command (a Wine test) with their ports in its environment, and stops them.
 
     reach_servers.py WORK_DIR -- COMMAND [ARGS...]
 
-- a test CA, made on first use in WORK_DIR/certs with openssl (never
-  committed; the Wine test trusts it inside its own prefix alone), and from
-  it certificates for 127.0.0.1 and localhost, an expired one and one for
-  another host; plus a certificate of a CA nobody trusts;
+- a test CA and certificates made from it (demo/test_certificates.py), in
+  WORK_DIR/certs on first use; the Wine test trusts the CA inside its own
+  prefix alone;
 - the bundled sample search site (demo/search_site.py) over http and over
   https with each of those certificates;
 - two tinyproxy processes with private configuration files: one open, one
@@ -19,9 +18,7 @@ tests (--gtest_list_tests), nothing is started.
 """
 import importlib.util
 import os
-import shutil
 import socket
-import ssl
 import subprocess
 import sys
 import threading
@@ -32,65 +29,15 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 PROXY_USER = "quenlit"
 PROXY_PASSWORD = "s3cret-pw"
 
-SAN = "subjectAltName=DNS:localhost,DNS:127.0.0.1,IP:127.0.0.1"
-OTHER_SAN = "subjectAltName=DNS:other.example"
-
-
-def openssl(*args, cwd):
-    subprocess.run(["openssl", *args], cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-
-
-def signed(certs, name, ca, san, start=None, end=None):
-    """A key and a certificate `name`.pem signed by `ca`, with the CA's certificate after it."""
-    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", f"{name}.key", "-subj", f"/CN={name}",
-            "-out", f"{name}.csr", cwd=certs)
-    with open(os.path.join(certs, f"{name}.ext"), "w") as f:
-        f.write(san + "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
-    if start:
-        # openssl ca sets any validity, an expired one included.
-        db = os.path.join(certs, f"{name}-db")
-        os.makedirs(db, exist_ok=True)
-        open(os.path.join(db, "index.txt"), "w").close()
-        with open(os.path.join(db, "ca.cnf"), "w") as f:
-            f.write(f"[ca]\ndefault_ca=d\n[d]\ndatabase={db}/index.txt\nnew_certs_dir={db}\nserial={db}/serial\n"
-                    "default_md=sha256\npolicy=p\ncopy_extensions=none\n[p]\ncommonName=supplied\n")
-        with open(os.path.join(db, "serial"), "w") as f:
-            f.write("1000\n")
-        openssl("ca", "-batch", "-config", f"{db}/ca.cnf", "-cert", f"{ca}.pem", "-keyfile", f"{ca}.key",
-                "-startdate", start, "-enddate", end, "-extfile", f"{name}.ext", "-in", f"{name}.csr",
-                "-out", f"{name}.crt", "-notext", cwd=certs)
-    else:
-        openssl("x509", "-req", "-in", f"{name}.csr", "-CA", f"{ca}.pem", "-CAkey", f"{ca}.key",
-                "-CAcreateserial", "-days", "3650", "-sha256", "-extfile", f"{name}.ext", "-out", f"{name}.crt",
-                cwd=certs)
-    with open(os.path.join(certs, f"{name}.pem"), "w") as out:
-        for part in (f"{name}.crt", f"{ca}.pem"):
-            with open(os.path.join(certs, part)) as f:
-                out.write(f.read())
-
-
-def make_certificates(certs):
-    if os.path.exists(os.path.join(certs, "ready")):
-        return
-    shutil.rmtree(certs, ignore_errors=True)
-    os.makedirs(certs)
-    for ca in ("ca", "untrusted-ca"):
-        openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", f"{ca}.key", "-out", f"{ca}.pem",
-                "-days", "3650", "-subj", f"/CN=quenlit test {ca}", "-addext", "basicConstraints=critical,CA:TRUE",
-                "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=certs)
-    openssl("x509", "-in", "ca.pem", "-outform", "DER", "-out", "ca.der", cwd=certs)
-    signed(certs, "site", "ca", SAN)
-    signed(certs, "expired", "ca", SAN, start="20200101000000Z", end="20210101000000Z")
-    signed(certs, "other-host", "ca", OTHER_SAN)
-    signed(certs, "untrusted", "untrusted-ca", SAN)
-    open(os.path.join(certs, "ready"), "w").close()
-
-
-def load_demo_site():
-    spec = importlib.util.spec_from_file_location("search_site", os.path.join(ROOT, "demo", "search_site.py"))
+def load_module(name):
+    spec = importlib.util.spec_from_file_location(name, os.path.join(ROOT, "demo", f"{name}.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
+
+
+def load_demo_site():
+    return load_module("search_site")
 
 
 def serve(site, certs, name):
@@ -144,7 +91,7 @@ def main():
         sys.exit(subprocess.call(command, env=env))
     os.makedirs(work, exist_ok=True)
     certs = os.path.join(work, "certs")
-    make_certificates(certs)
+    load_module("test_certificates").make_certificates(certs)
     site = load_demo_site()
     ports = {
         "HTTP": serve(site, certs, None),
