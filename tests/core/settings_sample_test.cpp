@@ -64,8 +64,11 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
     if (lines[i].rfind(";address=", 0) == 0) {
       EXPECT_NE(settings.origin, "") << lines[i];
     }
+    if (lines[i].rfind(";proxy=", 0) == 0) {
+      EXPECT_NE(settings.proxy.kind, ProxySetting::Kind::kDirect) << lines[i];
+    }
   }
-  EXPECT_EQ(keys, (std::set<std::string>{"address", "timeout"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"address", "proxy", "timeout"}));
 }
 
 }  // namespace
