@@ -19,6 +19,7 @@
 #include "tests/e2e/main_window_steps.h"
 #include "tests/e2e/program_under_test.h"
 #include "tests/reach/test_ca.h"
+#include "tests/win/fetch_outcome_name.h"
 #include "tests/win/fixture_http_server.h"
 #include "tests/win/fixture_pages.h"
 #include "win32/http_fetch_win32.h"
@@ -87,19 +88,6 @@ public:
   }
   ~ProxyInForce() { set_fetch_proxy(ProxySetting()); }
 };
-
-const char* outcome_name(FetchOutcome outcome) {
-  switch (outcome) {
-    case FetchOutcome::kWhole: return "whole";
-    case FetchOutcome::kIncomplete: return "incomplete";
-    case FetchOutcome::kUnreachable: return "unreachable";
-    case FetchOutcome::kNoAnswer: return "no answer";
-    case FetchOutcome::kProxyUnreachable: return "proxy unreachable";
-    case FetchOutcome::kProxyRefused: return "proxy refused";
-    case FetchOutcome::kCertificateInvalid: return "certificate invalid";
-  }
-  return "?";
-}
 
 // The sample site's first hit for "ubuntu", as the list shows it, and a piece
 // of it that its page carries as it is (the keyword is marked up there).

@@ -1,0 +1,37 @@
+// Reads arbitrary bytes as quenlit.ini, as an address list and as a proxy
+// value: nothing may crash, hang or read out of bounds, and what is taken
+// must read again as itself.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/site_settings.h"
+#include "search/proxy_setting.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const SiteSettings settings = parse_site_settings(bytes);
+  for (const Text& origin : settings.origins) {
+    if (parse_site_address(origin).origin != origin) std::abort();
+  }
+  const SiteAddresses list = parse_site_address_list(bytes);
+  if (list.problem.empty() == list.origins.empty()) std::abort();
+
+  const ProxySettingRead proxy = read_proxy_setting(bytes);
+  if (proxy.problem.empty() && proxy.setting.kind == ProxySetting::Kind::kNamed) {
+    const ProxySettingRead again = read_proxy_setting(proxy.setting.host + ":" + proxy.setting.port);
+    if (!again.problem.empty() || again.setting.host != proxy.setting.host || again.setting.port != proxy.setting.port) {
+      std::abort();
+    }
+  }
+  // A value with a login never has its password repeated in what is said.
+  const size_t at = bytes.rfind('@');
+  const size_t colon = bytes.find(':', bytes.find("://") == std::string::npos ? 0 : bytes.find("://") + 3);
+  if (!proxy.problem.empty() && at != std::string::npos && colon < at && at - colon > 8) {
+    const std::string password = bytes.substr(colon + 1, at - colon - 1);
+    const bool shown_elsewhere = bytes.find(password) < colon || bytes.find(password, at) != std::string::npos;
+    if (!shown_elsewhere && proxy.problem.find(password) != Text::npos) std::abort();
+  }
+  return 0;
+}
