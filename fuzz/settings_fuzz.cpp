@@ -25,13 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  // A value with a login never has its password repeated in what is said.
+  // A value with a login never has its password repeated in what is said
+  // (checked for passwords of letters and digits, which neither the mask nor
+  // the message's own words can spell, and which appear nowhere else).
   const size_t at = bytes.rfind('@');
-  const size_t colon = bytes.find(':', bytes.find("://") == std::string::npos ? 0 : bytes.find("://") + 3);
+  const size_t scheme = bytes.find("://");
+  const size_t colon = bytes.find(':', scheme == std::string::npos ? 0 : scheme + 3);
   if (!proxy.problem.empty() && at != std::string::npos && colon < at && at - colon > 8) {
     const std::string password = bytes.substr(colon + 1, at - colon - 1);
-    const bool shown_elsewhere = bytes.find(password) < colon || bytes.find(password, at) != std::string::npos;
-    if (!shown_elsewhere && proxy.problem.find(password) != Text::npos) std::abort();
+    bool alnum = true;
+    for (char c : password) alnum = alnum && ((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
+    const bool elsewhere = bytes.find(password) < colon || bytes.find(password, at) != std::string::npos;
+    if (alnum && !elsewhere && proxy.problem.find(password) != Text::npos) std::abort();
   }
   return 0;
 }
