@@ -41,6 +41,21 @@ void answer_message_box(ProgramUnderTest& program, const std::wstring& title, co
   ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }, kStepLimitMs)) << "the message box did not close";
 }
 
+void export_all(ProgramUnderTest& program, const MainWindow& ui, int row, std::string* exported) {
+  const RECT bounds = RemoteList(program.process(), ui.list).row_bounds(row);
+  ASSERT_GT(bounds.bottom, bounds.top) << "the row has no place";
+  const int x = bounds.left + 60, y = (bounds.top + bounds.bottom) / 2;
+  right_button_down(ui.list, x, y);
+  HWND menu = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
+      << "the popup menu did not show";
+  press_key(menu, VK_UP);
+  press_key(menu, VK_RETURN);
+  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
+  right_button_up(ui.list, x, y);
+  ASSERT_TRUE(program.read_file(L"种子文本.txt", exported)) << "no export file";
+}
+
 void close_answering_yes(ProgramUnderTest& program, HWND window) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_NO_FATAL_FAILURE(answer_message_box(program, kCaption, L"是否退出？", IDYES));

@@ -105,16 +105,8 @@ TEST_F(ProgramOnTestSite, SearchesPagesCopiesAHashExportsAndCloses) {
   EXPECT_EQ(copied, L"0000000200000002c0ffee00c0ffee00c0ffee00");
 
   // The list's popup menu, its last item (全部导出), chosen with the keys.
-  right_button_down(ui.list, second.left + 60, (second.top + second.bottom) / 2);
-  HWND menu = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
-      << "the popup menu did not show";
-  press_key(menu, VK_UP);
-  press_key(menu, VK_RETURN);
-  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
-  right_button_up(ui.list, second.left + 60, (second.top + second.bottom) / 2);
   std::string exported;
-  ASSERT_TRUE(program.read_file(L"种子文本.txt", &exported)) << "no export file";
+  ASSERT_NO_FATAL_FAILURE(export_all(program, ui, 1, &exported));
   EXPECT_EQ(exported,
             "片名 abc 纪录片 第1页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
             "磁力链接 magnet:?xt=urn:btih:0000000100000001c0ffee00c0ffee00c0ffee00&xl\r\n"

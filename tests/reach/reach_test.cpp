@@ -163,6 +163,14 @@ TEST(ReachFetch, TheSystemsProxySettingsAreUsed) {
   expect_http_and_https_through(reach("PROXY_LOG"));
 }
 
+// (A program takes the system's settings once, so this is a case of its own.)
+TEST(ReachFetch, ASystemProxyThatCannotBeReachedIsToldAsSuch) {
+  SystemProxy system(local("CLOSED"));
+  ProxyInForce proxy("system");
+  EXPECT_STREQ(outcome_name(http_get("http://" + local("HTTP") + kUbuntuPage).outcome), "proxy unreachable");
+  EXPECT_STREQ(outcome_name(http_get("https://" + local("TLS") + kUbuntuPage).outcome), "proxy unreachable");
+}
+
 TEST(ReachFetch, AProxyLoginIsAnsweredAndARefusalIsToldAsSuch) {
   const std::string login = reach("PROXY_LOGIN");
   const std::string user = login.substr(0, login.find(':'));
@@ -253,8 +261,14 @@ TEST(ReachProgram, HttpsShowsRowsAndEachFaultOfTheWayHasItsStatus) {
     if (c.rows) {
       EXPECT_EQ(list.cell(0, 1), wide(kUbuntuFirstHit));
     }
-    // The password shows nowhere in the window.
+    // The password shows nowhere in the window, nor in the export.
     EXPECT_EQ(text_of(ui.status).find(wide(password)), std::wstring::npos);
+    if (c.rows) {
+      std::string exported;
+      ASSERT_NO_FATAL_FAILURE(export_all(*started, ui, 0, &exported));
+      EXPECT_NE(exported.find(kUbuntuFirstHit), std::string::npos);
+      EXPECT_EQ(exported.find(password), std::string::npos);
+    }
     ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
   }
 }
