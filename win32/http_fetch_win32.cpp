@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -186,6 +187,20 @@ std::optional<HttpTarget> redirect_target(HINTERNET request, int status, const H
   return next;
 }
 
+// Whether the answer had a status line and headers. Wine takes bytes that
+// are no HTTP answer as the body of a "200 OK" without a single header.
+bool answered_in_http(HINTERNET request, int status) {
+  if (status == 0) return false;
+  wchar_t head[512] = {};
+  DWORD size = sizeof head - sizeof head[0];
+  if (!HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, head, &size, nullptr)) {
+    return GetLastError() == ERROR_INSUFFICIENT_BUFFER;  // a long head is surely one
+  }
+  const std::wstring_view text(head);
+  const size_t line_end = text.find(L"\r\n");
+  return line_end != std::wstring_view::npos && line_end + 2 < text.size() && text[line_end + 2] != L'\r';
+}
+
 enum class ReadEnd { kEnd, kFailed, kCut };
 
 // Reads straight into the body's free end, a megabyte at a time, up to
@@ -240,6 +255,9 @@ FetchResult http_get(const std::string& address) {
     const auto sent = std::chrono::steady_clock::now();
     if (!HttpSendRequestA(request.get(), kAcceptHeader, static_cast<DWORD>(sizeof kAcceptHeader - 1), nullptr, 0)) {
       result.outcome = send_failure(GetLastError(), std::chrono::steady_clock::now() - sent, session.proxied);
+      if (result.outcome == FetchOutcome::kUnreachable && session.proxied && !target->secure) {
+        result.outcome = FetchOutcome::kProxyUnreachable;  // as above: only the proxy was connected to
+      }
       return result;
     }
     result.http_status = static_cast<int>(query_number(request.get(), HTTP_QUERY_STATUS_CODE).value_or(0));
@@ -260,6 +278,14 @@ FetchResult http_get(const std::string& address) {
     // body; one piece more, so that the read that finds the end does not regrow it.
     if (announced) result.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*announced, limit)) + kReadPiece);
     const ReadEnd end = read_body(request.get(), result.body, limit);
+    // An http page through a proxy: the proxy is the only thing connected
+    // to, and one that closes without a word or answers no HTTP (a port that
+    // is no HTTP proxy, such as a SOCKS one) is not a proxy that can be used.
+    if (session.proxied && !target->secure && !answered_in_http(request.get(), result.http_status)) {
+      result.body.clear();
+      result.outcome = FetchOutcome::kProxyUnreachable;
+      return result;
+    }
     // A connection closed before any answer: Wine then reports an answer
     // without a status line and without a body.
     if (result.http_status == 0 && result.body.empty()) {

@@ -58,8 +58,9 @@ TEST(ProxyFetch, EachFaultOfTheProxyIsToldApartWithinTheTimeLimit) {
   } cases[] = {
       {"/fine", "搜索完毕共获取【0】条信息"},
       {"/stalls", "搜索失败：网站没有响应"},
-      {"/garbage", "搜索完毕共获取【0】条信息"},
-      {"/closes", "搜索失败：无法连接网站"},
+      // a proxy that answers no HTTP or nothing (a SOCKS port, say) cannot be used
+      {"/garbage", "搜索失败：无法连接代理服务器"},
+      {"/closes", "搜索失败：无法连接代理服务器"},
       {"/bad-gateway", "搜索失败：网站返回502"},
       {"/wants-login", "搜索失败：代理服务器拒绝访问"},
   };
