@@ -43,8 +43,8 @@ void search_worker(std::int32_t page, const Text& keyword) {
   // run_search tells every failure in the status line; this only keeps an
   // exception from the setting up (out of memory) from ending the program.
   try {
-    const SearchServices services{search_origin(), http_get,  pump_thread_messages,
-                                  result_window(),  page_text, page_layout()};
+    const SearchServices services{search_origins(), http_get,        pump_thread_messages, result_window(),
+                                  page_text,        note_answering_origin, page_layout()};
     run_search(page, keyword, services);
   } catch (...) {
     result_window().set_status(kOutOfMemoryStatus);

@@ -1,11 +1,13 @@
 #include "app/site_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "search/fetch_limits.h"
+#include "search/host_port.h"
 #include "search/page_address.h"
 #include "search/result_rows.h"
 #include "text/characters.h"
@@ -22,7 +24,6 @@ Text file_text(const std::string& bytes) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 Text trim(const Text& s) {
@@ -39,40 +40,25 @@ Text lower_ascii(Text s) {
 
 Text line_label(size_t number) { return "第 " + std::to_string(number) + " 行"; }
 
+// A line with what may be a proxy's login ("user:password@host") shows
+// "user:***@host": a password stays in the file.
+Text without_password(Text text) {
+  const size_t at = text.rfind('@');
+  if (at == Text::npos) return text;
+  const size_t scheme = text.find("://");
+  const size_t colon = text.find(':', scheme == Text::npos || scheme > at ? 0 : scheme + 3);
+  if (colon < at) text.replace(colon + 1, at - colon - 1, "***");
+  return text;
+}
+
 // A value or a line as the messages quote it: a long one (a pattern may run
 // to pages) is cut after 60 characters.
-Text quoted(const Text& text) {
+Text quoted(const Text& whole) {
   constexpr size_t kMostQuotedCharacters = 60;
+  const Text text = without_password(whole);
   size_t end = 0;
   for (size_t n = 0; end < text.size() && n < kMostQuotedCharacters; ++n) end = next_char(text, end);
   return "“" + text.substr(0, end) + (end < text.size() ? "……" : "") + "”";
-}
-
-// A host name or IPv4 address (letters, digits, '-', '.', '_'), or an IPv6
-// address in brackets.
-bool is_host(const Text& host) {
-  if (host.empty()) return false;
-  if (host.front() == '[') {
-    if (host.size() < 3 || host.back() != ']') return false;
-    for (size_t i = 1; i + 1 < host.size(); ++i) {
-      const char c = host[i];
-      if (!(is_ascii_alnum(c) && (c <= '9' || (lower(c) >= 'a' && lower(c) <= 'f'))) && c != ':' && c != '.') {
-        return false;
-      }
-    }
-    return true;
-  }
-  for (char c : host) {
-    if (!is_ascii_alnum(c) && c != '-' && c != '.' && c != '_') return false;
-  }
-  return true;
-}
-
-// 1 to 65535 in at most five decimal digits, written again without leading zeros.
-std::optional<Text> port_number(const Text& port) {
-  const std::optional<long> value = decimal_in_range(port, 5, 1, 65535);
-  if (!value) return std::nullopt;
-  return std::to_string(*value);
 }
 
 // ---- How each key's value is read and checked ----
@@ -80,10 +66,18 @@ std::optional<Text> port_number(const Text& port) {
 // stores nothing, so that the key keeps its default.
 using ReadValue = std::optional<Text> (*)(const Text& value, SiteSettings& into);
 
-std::optional<Text> read_address(const Text& value, SiteSettings& into) {
-  SiteAddress address = parse_site_address(value);
-  if (!address.problem.empty()) return address.problem;
-  into.origin = std::move(address.origin);
+std::optional<Text> read_addresses(const Text& value, SiteSettings& into) {
+  SiteAddresses addresses = parse_site_address_list(value);
+  if (!addresses.problem.empty()) return addresses.problem;
+  into.origin = addresses.origins.front();
+  into.origins = std::move(addresses.origins);
+  return std::nullopt;
+}
+
+std::optional<Text> read_proxy(const Text& value, SiteSettings& into) {
+  ProxySettingRead read = read_proxy_setting(value);
+  if (!read.problem.empty()) return read.problem;
+  into.proxy = std::move(read.setting);
   return std::nullopt;
 }
 
@@ -123,7 +117,8 @@ struct SettingKey {
 };
 
 const SettingKey kSettingKeys[] = {
-    {"site", "address", read_address, "程序内置的搜索网站"},
+    {"site", "address", read_addresses, "程序内置的搜索网站"},
+    {"site", "proxy", read_proxy, "直接连接"},
     {"site", "timeout", read_timeout, "30 秒"},
     {"page", "path", read_page_path, kBuiltInPagePath},
     {"page", kFieldKeys[0], read_field_pattern<0>, "程序内置的模式"},
@@ -193,10 +188,25 @@ SiteAddress parse_site_address(const Text& address) {
     if (!port) return problem("地址“" + address + "”的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
   }
   if (host.empty()) return problem("地址“" + address + "”中没有主机名");
-  if (!is_host(host)) {
+  if (!is_host_name(host)) {
     return problem("地址“" + address + "”的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
   }
   return SiteAddress{scheme + "://" + host + (port ? ":" + *port : Text()), Text()};
+}
+
+SiteAddresses parse_site_address_list(const Text& addresses) {
+  SiteAddresses list;
+  size_t start = 0;
+  do {
+    const size_t end = std::min(find_char(addresses, ' ', start), find_char(addresses, '\t', start));
+    const Text one = addresses.substr(start, end == Text::npos ? Text::npos : end - start);
+    start = end == Text::npos ? addresses.size() : end + 1;
+    if (one.empty() && !list.origins.empty()) continue;  // a run of spaces
+    const SiteAddress site = parse_site_address(one);
+    if (!site.problem.empty()) return SiteAddresses{{}, site.problem};
+    list.origins.push_back(site.origin);
+  } while (start < addresses.size());
+  return list;
 }
 
 SiteSettings parse_site_settings(const std::string& file_bytes) {

@@ -7,6 +7,11 @@
 //   address=127.0.0.1:8765
 //   ; or address=https://example.org (http:// or https://, then a host and
 //   ; an optional port; nothing else)
+//   ; several addresses, separated by spaces, are tried in turn:
+//   ; address=https://a.example.org b.example.org:8080
+//   proxy=system
+//   ; direct (the default), system, or an HTTP proxy host:port, optionally
+//   ; http://user:password@host:port (search/proxy_setting.h)
 //   timeout=30
 //   ; seconds, 1 to 600: the time limit for connecting, sending and each
 //   ; wait for more of the answer (30 when left out)
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "search/page_layout.h"
+#include "search/proxy_setting.h"
 #include "text/text.h"
 
 // One thing wrong with the file.
@@ -43,6 +49,12 @@ struct SiteSettings {
   Text origin;
   // The fetch time limit in seconds; 0 when the file gives none: the default.
   int timeout_seconds = 0;
+  // Every address of `address=`, in the file's order (the first is `origin`);
+  // empty when the file names none (or names them wrongly).
+  std::vector<Text> origins;
+  // How the site is reached; direct when the file gives no proxy (or gives
+  // it wrongly).
+  ProxySetting proxy;
   // The page layout: built in, with whatever the file's [page] gives instead.
   PageLayout page = built_in_page_layout();
   std::vector<SettingsProblem> problems;
@@ -57,6 +69,14 @@ struct SiteAddress {
   Text problem;
 };
 SiteAddress parse_site_address(const Text& address);
+
+// A space-separated list of addresses (already trimmed), each read by
+// parse_site_address; the first problem found, if any.
+struct SiteAddresses {
+  std::vector<Text> origins;
+  Text problem;
+};
+SiteAddresses parse_site_address_list(const Text& addresses);
 
 // "第 2 行：" + what, or what alone for the file as a whole.
 Text settings_problem_text(const SettingsProblem& problem);

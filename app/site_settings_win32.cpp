@@ -8,6 +8,7 @@
 #include "app/site_settings.h"
 #include "search/fetch_limits.h"
 #include "search/page_layout.h"
+#include "search/proxy_setting.h"
 #include "search/search_origin.h"
 #include "win32/file_replace_win32.h"
 #include "win32/handles_win32.h"
@@ -71,7 +72,8 @@ void load_site_settings() {
   } else {
     settings.problems.push_back({0, Text(), read.problem});
   }
-  if (!settings.origin.empty()) set_search_origin(settings.origin);
+  if (!settings.origins.empty()) set_search_origins(settings.origins);
+  set_fetch_proxy(settings.proxy);
   if (settings.timeout_seconds != 0) set_fetch_timeout_seconds(settings.timeout_seconds);
   set_page_layout(settings.page);
   if (settings.problems.empty()) return;

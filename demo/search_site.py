@@ -11,6 +11,7 @@ hand-written hits; any other keyword gets generated ones. Pages 1 to 5 have
 hits, other pages none.
 
     python3 demo/search_site.py [--port 8765] [--host 127.0.0.1]
+                                [--tls-cert CHAIN.pem --tls-key KEY.pem]
 """
 import argparse
 import base64
@@ -19,6 +20,7 @@ import html
 import json
 import os
 import re
+import ssl
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -138,13 +140,41 @@ class Handler(BaseHTTPRequestHandler):
         print("demo site:", line, flush=True)
 
 
+class TlsServer(ThreadingHTTPServer):
+    """Each connection's TLS handshake runs on its own thread, so a client
+    that stalls in it holds up no other."""
+
+    def __init__(self, address, context):
+        super().__init__(address, Handler)
+        self.context = context
+
+    def get_request(self):
+        sock, address = super().get_request()
+        return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
+
+    def handle_error(self, request, client_address):
+        pass  # a client that refused the certificate, as the tests' clients do
+
+
+def make_server(host, port, cert=None, key=None):
+    """The site on host:port, over TLS with the certificate chain and key when given."""
+    if not cert:
+        return ThreadingHTTPServer((host, port), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return TlsServer((host, port), context)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8765)
+    parser.add_argument("--tls-cert", help="serve https with this PEM certificate chain")
+    parser.add_argument("--tls-key", help="the certificate's PEM key")
     args = parser.parse_args()
-    server = ThreadingHTTPServer((args.host, args.port), Handler)
-    print(f"demo search site on http://{args.host}:{args.port}/search/<keyword>_ctime_<page>.html", flush=True)
+    server = make_server(args.host, args.port, args.tls_cert, args.tls_key)
+    scheme = "https" if args.tls_cert else "http"
+    print(f"demo search site on {scheme}://{args.host}:{args.port}/search/<keyword>_ctime_<page>.html", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

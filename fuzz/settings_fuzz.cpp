@@ -1,7 +1,8 @@
-// Reads arbitrary bytes as quenlit.ini: nothing may crash, hang or read out
-// of bounds, and whatever the file holds, the settings that come out are ones
-// the program can use (a sound path, patterns that compile) and every problem
-// names a line of the file.
+// Reads arbitrary bytes as quenlit.ini, as an address list and as a proxy
+// value: nothing may crash, hang or read out of bounds; whatever the file
+// holds, the settings that come out are ones the program can use (a sound
+// path, patterns that compile), every problem names a line of the file, and
+// what is taken reads again as itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "app/site_settings.h"
 #include "search/page_layout.h"
+#include "search/proxy_setting.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -16,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (page_path_problem(settings.page.path)) std::abort();
   for (const Text& pattern : settings.page.patterns) {
     if (field_pattern_problem(pattern)) std::abort();
+  }
+  for (const Text& origin : settings.origins) {
+    if (parse_site_address(origin).origin != origin) std::abort();
   }
   size_t lines = 1;
   for (char c : bytes) lines += c == '\n' || c == '\r';
@@ -25,6 +30,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!settings.problems.empty()) {
     const Text message = site_settings_message("quenlit.ini", settings.problems, "http://h");
     if (message.empty()) std::abort();
+  }
+
+  const SiteAddresses list = parse_site_address_list(bytes);
+  if (list.problem.empty() == list.origins.empty()) std::abort();
+
+  const ProxySettingRead proxy = read_proxy_setting(bytes);
+  if (proxy.problem.empty() && proxy.setting.kind == ProxySetting::Kind::kNamed) {
+    const ProxySettingRead again = read_proxy_setting(proxy.setting.host + ":" + proxy.setting.port);
+    if (!again.problem.empty() || again.setting.host != proxy.setting.host || again.setting.port != proxy.setting.port) {
+      std::abort();
+    }
+  }
+  // A value with a login never has its password repeated in what is said
+  // (checked for passwords of letters and digits, which neither the mask nor
+  // the message's own words can spell, and which appear nowhere else).
+  const size_t at = bytes.rfind('@');
+  const size_t scheme = bytes.find("://");
+  const size_t colon = bytes.find(':', scheme == std::string::npos ? 0 : scheme + 3);
+  if (!proxy.problem.empty() && at != std::string::npos && colon < at && at - colon > 8) {
+    const std::string password = bytes.substr(colon + 1, at - colon - 1);
+    bool alnum = true;
+    for (char c : password) alnum = alnum && ((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
+    const bool elsewhere = bytes.find(password) < colon || bytes.find(password, at) != std::string::npos;
+    if (alnum && !elsewhere && proxy.problem.find(password) != Text::npos) std::abort();
   }
   return 0;
 }

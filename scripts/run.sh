@@ -14,12 +14,19 @@
 #   scripts/run.sh -DQUENLIT_SEARCH_HOST=example.org
 # Arguments go to cmake. DEMO_PORT picks the sample site's port (default: a
 # free one).
+#
+#   scripts/run.sh --https [cmake arguments...]
+# serves the sample site over https instead, with a certificate from a test
+# CA made on first use in build-win/sample-site/certs (never committed) and
+# trusted inside the build's Wine prefix alone (never the machine's store).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-win"
+https=
+if [ "${1:-}" = "--https" ]; then https=1; shift; fi
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quenlit
+cmake --build "$build" -j"$(nproc)" --target quenlit ${https:+trust_test_ca}
 export WINEPREFIX="$build/wineprefix"
 
 run_under_wine() {
@@ -37,7 +44,20 @@ if [ -f "$build/quenlit.ini" ] || [ "$host" != "search.example.invalid" ]; then
 fi
 
 port="${DEMO_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}"
-python3 "$root/demo/search_site.py" --port "$port" &
+sample="$build/sample-site"
+mkdir -p "$sample"
+scheme=http
+tls=()
+if [ -n "$https" ]; then
+  scheme=https
+  certs="$sample/certs"
+  python3 "$root/demo/test_certificates.py" "$certs"
+  "$root/scripts/wine-prefix.sh"
+  WINEDEBUG=-all wine "$build/trust_test_ca.exe" add "Z:${certs//\//\\}\\ca.der" ||
+    { echo "could not trust the test CA in $WINEPREFIX" >&2; exit 1; }
+  tls=(--tls-cert "$certs/site.pem" --tls-key "$certs/site.key")
+fi
+python3 "$root/demo/search_site.py" --port "$port" "${tls[@]}" &
 site=$!
 trap 'kill "$site" 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do
@@ -52,9 +72,8 @@ PY
   sleep 0.1
 done
 
-sample="$build/sample-site"
-mkdir -p "$sample"
 cp -f "$build/quenlit.exe" "$sample/quenlit.exe"
-printf '; written by scripts/run.sh: the bundled sample site\r\n[site]\r\naddress=127.0.0.1:%s\r\n' "$port" >"$sample/quenlit.ini"
-echo "sample search site on http://127.0.0.1:$port (search for ubuntu, 纪录片, python or any word)"
+printf '; written by scripts/run.sh: the bundled sample site\r\n[site]\r\naddress=%s://127.0.0.1:%s\r\n' \
+  "$scheme" "$port" >"$sample/quenlit.ini"
+echo "sample search site on $scheme://127.0.0.1:$port (search for ubuntu, 纪录片, python or any word)"
 run_under_wine "$sample/quenlit.exe"

@@ -11,6 +11,11 @@ enum class FetchOutcome {
   kUnreachable,  // no answer at all: name not found, refused, closed or reset
                  // before answering, a TLS failure, an address that cannot be asked
   kNoAnswer,     // connected, but no answer came within the time limit
+  // Through a proxy (named in the settings or the system's):
+  kProxyUnreachable,   // the proxy could not be connected (or its name not found)
+  kProxyRefused,       // the proxy wants a login, or refused the one given
+  kCertificateInvalid, // the site's certificate is not trusted, has expired or
+                       // names another host (never worked around)
 };
 
 struct FetchResult {

@@ -12,6 +12,12 @@ Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, i
       return "搜索失败：无法连接网站";
     case FetchOutcome::kNoAnswer:
       return "搜索失败：网站没有响应";
+    case FetchOutcome::kProxyUnreachable:
+      return "搜索失败：无法连接代理服务器";
+    case FetchOutcome::kProxyRefused:
+      return "搜索失败：代理服务器拒绝访问";
+    case FetchOutcome::kCertificateInvalid:
+      return "搜索失败：网站证书无效";
     case FetchOutcome::kWhole:
     case FetchOutcome::kIncomplete:
       break;

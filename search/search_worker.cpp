@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "regex/regex_object.h"
+#include "search/address_rotation.h"
 #include "search/page_decoding.h"
 #include "search/result_rows.h"
 #include "search/search_status.h"
@@ -54,6 +55,22 @@ void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const Search
   services.yield();
 }
 
+// The page from the first origin that answers; when none does, how the last
+// one tried failed. The status stays "正在搜索...." meanwhile.
+FetchResult fetch_from_first_answering(const Text& path_template, std::int32_t page, const Text& keyword,
+                                       const SearchServices& services) {
+  FetchResult fetched;
+  for (const Text& origin : services.origins) {
+    fetched = services.fetch(search_page_address(origin, path_template, keyword, page));
+    if (site_answered(fetched.outcome, fetched.http_status)) {
+      if (services.answered) services.answered(origin);
+      break;
+    }
+    if (!try_next_address(fetched.outcome, fetched.http_status)) break;
+  }
+  return fetched;
+}
+
 void search_page(std::int32_t page, const Text& keyword, const SearchServices& services) {
   const std::shared_ptr<const PageLayout> held = services.layout ? services.layout : page_layout();
   const PageLayout& layout = *held;
@@ -65,7 +82,7 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
   FetchOutcome outcome;
   int http_status;
   {
-    FetchResult fetched = services.fetch(search_page_address(services.origin, layout.path, keyword, page));
+    FetchResult fetched = fetch_from_first_answering(layout.path, page, keyword, services);
     outcome = fetched.outcome;
     http_status = fetched.http_status;
     // Decoded over its own bytes, so that the page is never held twice, and

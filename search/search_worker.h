@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "search/fetch_result.h"
 #include "search/page_address.h"
@@ -16,13 +17,17 @@
 
 // What one run needs from the program around it.
 struct SearchServices {
-  Text origin;  // scheme, host and optional port of the search site: "http://host:port"
+  // Scheme, host and optional port of the search site ("http://host:port"),
+  // one or more: a search tries them in this order until one answers.
+  std::vector<Text> origins;
   // HTTP GET of an address: the body's bytes and how the exchange ended.
   std::function<FetchResult(const Text& address)> fetch;
   // Processes what is waiting for the worker's own thread; runs between hits.
   std::function<void()> yield;
   ResultWindow& window;
   PageTextSlot& page_text;
+  // Told the origin at which the site answered, so that later searches start there.
+  std::function<void(const Text& origin)> answered = {};
   // Where a result page is asked for and how its hits are read; the layout
   // in force (page_layout()) when null.
   std::shared_ptr<const PageLayout> layout = nullptr;

@@ -27,6 +27,9 @@ TEST(SearchStatus, TheFinalTextFollowsHowTheFetchEnded) {
       {FetchOutcome::kIncomplete, 502, 1, 1, "页面不完整共获取【1】条信息"},
       {FetchOutcome::kUnreachable, 0, 0, 4, "搜索失败：无法连接网站"},
       {FetchOutcome::kNoAnswer, 0, 0, 4, "搜索失败：网站没有响应"},
+      {FetchOutcome::kProxyUnreachable, 0, 0, 4, "搜索失败：无法连接代理服务器"},
+      {FetchOutcome::kProxyRefused, 407, 0, 0, "搜索失败：代理服务器拒绝访问"},
+      {FetchOutcome::kCertificateInvalid, 0, 0, 0, "搜索失败：网站证书无效"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows), c.status)

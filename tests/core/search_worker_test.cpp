@@ -4,6 +4,7 @@
 
 #include "tests/support/result_page.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -60,6 +61,7 @@ struct WorkerRun {
   FakeWindow window;
   PageTextSlot page_text;
   std::vector<Text> fetched;
+  std::vector<Text> answered;  // the origins the worker said answered
   int yields = 0;
   std::shared_ptr<const PageLayout> layout;  // null: the layout in force
 
@@ -78,11 +80,17 @@ struct WorkerRun {
 
   void run_with(std::int32_t page, const Text& keyword, std::function<FetchResult(const Text&)> fetch,
                 const Text& origin = "http://site.test:81") {
-    const SearchServices services{origin,
+    run_at(page, keyword, std::move(fetch), {origin});
+  }
+
+  void run_at(std::int32_t page, const Text& keyword, std::function<FetchResult(const Text&)> fetch,
+              std::vector<Text> origins) {
+    const SearchServices services{std::move(origins),
                                   std::move(fetch),
                                   [&] { ++yields; },
                                   window,
                                   page_text,
+                                  [&](const Text& origin) { answered.push_back(origin); },
                                   layout};
     // On a thread of its own, as the program runs it: what the thread kept
     // for itself goes when it ends.
@@ -231,6 +239,57 @@ TEST(SearchWorker, TheFinalStatusTellsHowTheFetchEnded) {
     EXPECT_EQ(worker.window.handed.size(), static_cast<size_t>(c.hits));
     ASSERT_FALSE(worker.window.calls.empty());
     EXPECT_EQ(worker.window.calls.back(), std::string("status ") + c.status);
+  }
+}
+
+// With several addresses, a search goes on to the next one while they cannot
+// be connected, do not answer in time or answer 5xx; it stops at the first
+// other answer, which later searches start with.
+TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
+  const std::string page = read_fixture_page("result_page.html");
+  const FetchResult unreachable{"", FetchOutcome::kUnreachable, 0};
+  const FetchResult silent{"", FetchOutcome::kNoAnswer, 0};
+  const FetchResult busy{"<html>busy</html>", FetchOutcome::kWhole, 503};
+  const FetchResult found{page, FetchOutcome::kWhole, 200};
+  const FetchResult missing{"<html>404</html>", FetchOutcome::kWhole, 404};
+  const FetchResult proxy_down{"", FetchOutcome::kProxyUnreachable, 0};
+  const FetchResult bad_certificate{"", FetchOutcome::kCertificateInvalid, 0};
+  const struct {
+    const char* name;
+    std::vector<FetchResult> answers;  // of a://, b://, c:// in turn
+    size_t asked;                      // how many were asked
+    std::vector<Text> answered;
+    const char* status;
+  } cases[] = {
+      {"the first answers", {found, busy, busy}, 1, {"http://a"}, "搜索完毕共获取【4】条信息"},
+      {"a closed port, then a page", {unreachable, found, busy}, 2, {"http://b"}, "搜索完毕共获取【4】条信息"},
+      {"503, silence, then a page", {busy, silent, found}, 3, {"http://c"}, "搜索完毕共获取【4】条信息"},
+      {"a 404 is an answer", {missing, found, found}, 1, {"http://a"}, "搜索失败：网站返回404"},
+      {"every one fails: the last one's status", {unreachable, busy, silent}, 3, {}, "搜索失败：网站没有响应"},
+      {"every one fails with 5xx", {silent, unreachable, busy}, 3, {}, "搜索失败：网站返回503"},
+      {"the proxy is down for all", {proxy_down, found, found}, 1, {}, "搜索失败：无法连接代理服务器"},
+      {"a bad certificate stops", {unreachable, bad_certificate, found}, 2, {}, "搜索失败：网站证书无效"},
+  };
+  const std::vector<Text> origins = {"http://a", "http://b", "http://c"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerRun worker;
+    worker.run_at(
+        3, "abc",
+        [&](const Text& address) {
+          worker.fetched.push_back(address);
+          return c.answers.at(worker.fetched.size() - 1);
+        },
+        origins);
+    ASSERT_EQ(worker.fetched.size(), c.asked);
+    for (size_t i = 0; i < c.asked; ++i) EXPECT_EQ(worker.fetched[i], origins[i] + "/search/abc_ctime_3.html");
+    EXPECT_EQ(worker.answered, c.answered);
+    // The list is cleared once and the status says "正在搜索...." until the end.
+    ASSERT_GE(worker.window.calls.size(), 3u);
+    EXPECT_EQ(worker.window.calls[0], "clear");
+    EXPECT_EQ(worker.window.calls[1], "status 正在搜索....");
+    EXPECT_EQ(worker.window.calls.back(), std::string("status ") + c.status);
+    EXPECT_EQ(std::count(worker.window.calls.begin(), worker.window.calls.end(), "clear"), 1);
   }
 }
 

@@ -66,8 +66,11 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
     if (lines[i].rfind(";address=", 0) == 0) {
       EXPECT_NE(settings.origin, "") << lines[i];
     }
+    if (lines[i].rfind(";proxy=", 0) == 0) {
+      EXPECT_NE(settings.proxy.kind, ProxySetting::Kind::kDirect) << lines[i];
+    }
   }
-  EXPECT_EQ(keys, (std::set<std::string>{"address", "timeout", "path", "title", "date", "size", "popularity", "hash",
+  EXPECT_EQ(keys, (std::set<std::string>{"address", "proxy", "timeout", "path", "title", "date", "size", "popularity", "hash",
                                          "link"}));
 }
 
@@ -76,8 +79,10 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
 // the built-in one does.
 TEST(SettingsSample, ThePageSectionHoldsTheBuiltInLayout) {
   std::string uncommented;
+  bool in_page = false;
   for (const std::string& line : lines_of(sample_file())) {
-    uncommented += (is_sample_setting(line) && line.find("address=") != 1 ? line.substr(1) : line) + "\n";
+    in_page = in_page || line.rfind("[page]", 0) == 0;
+    uncommented += (in_page && is_sample_setting(line) ? line.substr(1) : line) + "\n";
   }
   const SiteSettings settings = parse_site_settings(uncommented);
   EXPECT_TRUE(settings.problems.empty());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,8 +64,8 @@ TEST(SiteSettings, MalformedFilesSayWhatIsWrongAndNameNoSite) {
       {"[site]\naddress=\r\n", "", "第 2 行：address 的值是空的，没有写网站的主机名"},
       {"[site]\naddress=http://", "", "第 2 行：地址“http://”中没有主机名"},
       {"[site]\naddress=:8080", "", "第 2 行：地址“:8080”中没有主机名"},
-      {"[site]\naddress=a b", "", "第 2 行：地址“a b”中有空格"},
-      {"[site]\naddress=h:80 ; the port", "", "第 2 行：地址“h:80 ; the port”中有空格"},
+      {"[site]\naddress=h:80 ; the port", "", "第 2 行：地址“;”的主机名“;”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
+      {"[site]\naddress=a b:0", "", "第 2 行：地址“b:0”的端口“0”不是 1 到 65535 之间的数"},
       {"[site]\naddress=ftp://h", "", "第 2 行：地址“ftp://h”只能以 http:// 或 https:// 开头"},
       {"[site]\naddress=://h", "", "第 2 行：地址“://h”只能以 http:// 或 https:// 开头"},
       {"[site]\naddress=h/search", "", "第 2 行：地址“h/search”只能是主机名和可选的端口，不能带路径"},
@@ -86,6 +87,60 @@ TEST(SiteSettings, MalformedFilesSayWhatIsWrongAndNameNoSite) {
       {std::string("[site]\naddress=h\0", 17), "", "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"},
   };
   expect_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(SiteSettings, AddressMayListSeveralSitesSeparatedBySpaces) {
+  const struct {
+    std::string file;
+    std::vector<Text> origins;
+    Text problem;
+  } cases[] = {
+      {"[site]\naddress=h\n", {"http://h"}, ""},
+      {"[site]\naddress=a b\n", {"http://a", "http://b"}, ""},
+      {"[site]\naddress=https://a.example:8443/ \t 127.0.0.1:81\tHTTP://[::1]:82\n",
+       {"https://a.example:8443", "http://127.0.0.1:81", "http://[::1]:82"},
+       ""},
+      {"[site]\naddress=a a\n", {"http://a", "http://a"}, ""},
+      {"[site]\naddress=a ftp://b\n", {}, "第 2 行：地址“ftp://b”只能以 http:// 或 https:// 开头"},
+      {"[site]\naddress=a b/x c\n", {}, "第 2 行：地址“b/x”只能是主机名和可选的端口，不能带路径"},
+      {"[site]\naddress=\n", {}, "第 2 行：address 的值是空的，没有写网站的主机名"},
+  };
+  for (const auto& c : cases) {
+    const SiteSettings settings = parse_site_settings(c.file);
+    EXPECT_EQ(settings.origins, c.origins) << c.file;
+    EXPECT_EQ(settings.origin, c.origins.empty() ? Text() : c.origins.front()) << c.file;
+    EXPECT_EQ(problems_of(settings), c.problem) << c.file;
+  }
+}
+
+// The proxy value itself is read by read_proxy_setting (proxy_setting_test.cpp);
+// here, that the file hands it on and names the line of a bad one.
+TEST(SiteSettings, ProxyIsReadFromTheSiteSection) {
+  const struct {
+    std::string file;
+    ProxySetting::Kind kind;
+    Text host;
+    Text problem;
+  } cases[] = {
+      {"[site]\naddress=h\n", ProxySetting::Kind::kDirect, "", ""},
+      {"[site]\nproxy=system\n", ProxySetting::Kind::kSystem, "", ""},
+      {"[SITE]\n Proxy = 127.0.0.1:7890 \n", ProxySetting::Kind::kNamed, "127.0.0.1", ""},
+      {"[other]\nproxy=x y\n", ProxySetting::Kind::kDirect, "", ""},
+      {"[site]\naddress=h\nproxy=u:secret@h\n", ProxySetting::Kind::kDirect, "",
+       "第 3 行：代理“u:***@h”没有写端口（例如 127.0.0.1:7890）"},
+      {"[site]\nproxy=direct\nproxy=system\n", ProxySetting::Kind::kDirect, "",
+       "第 3 行：[site] 中 proxy 写了两次（第 2 行和第 3 行）"},
+      {"proxy=system\n[site]\n", ProxySetting::Kind::kDirect, "", "第 1 行：proxy 要写在 [site] 之下"},
+      // a line that is no setting shows no password either
+      {"[site]\nproxy http://u:secret@h:1\n", ProxySetting::Kind::kDirect, "",
+       "第 2 行：“proxy http://u:***@h:1”既不是 [节名]，也不是 名称=值"},
+  };
+  for (const auto& c : cases) {
+    const SiteSettings settings = parse_site_settings(c.file);
+    EXPECT_EQ(settings.proxy.kind, c.kind) << c.file;
+    EXPECT_EQ(settings.proxy.host, c.host) << c.file;
+    EXPECT_EQ(problems_of(settings), c.problem) << c.file;
+  }
 }
 
 TEST(SiteSettings, TimeoutIsWholeSecondsFromOneTo600) {
@@ -121,8 +176,8 @@ TEST(SiteSettings, LinesEndInCrLfLfOrALoneCr) {
   const Case cases[] = {
       {"[site]\n;\raddress=127.0.0.1:8765", "http://127.0.0.1:8765", ""},
       {"[site]\raddress=h\rtimeout=x", "http://h", "第 3 行：timeout 的值“x”不是 1 到 600 之间的秒数"},
-      {"[site]\r\n\r\naddress=a b\r\n", "", "第 3 行：地址“a b”中有空格"},
-      {"[site]\n\r\r\naddress=a b", "", "第 4 行：地址“a b”中有空格"},
+      {"[site]\r\n\r\naddress=h:0\r\n", "", "第 3 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数"},
+      {"[site]\n\r\r\naddress=h:0", "", "第 4 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数"},
   };
   expect_cases(std::begin(cases), std::end(cases));
 }

@@ -15,18 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/main_window_steps.h"
 #include "tests/e2e/program_under_test.h"
 #include "tests/win/fixture_http_server.h"
 #include "tests/win/fixture_pages.h"
 
 namespace {
 
-// Wine starts a program in a second or two; a search of the fixture site
-// takes well under a second.
-constexpr int kStartLimitMs = 30000;
-constexpr int kStepLimitMs = 15000;
-
-const std::wstring kCaption = L"Quenlit BY：Dolventh";
 const std::wstring kDone = L"搜索完毕共获取【2】条信息";
 
 // The build's default site, "http://" + QUENLIT_SEARCH_HOST (an ASCII host).
@@ -36,25 +31,6 @@ std::wstring default_site() {
 }
 
 std::string settings_for(const FixtureHttpServer& site) { return "[site]\r\naddress=" + site.host() + "\r\n"; }
-
-// The main window's controls, found by class and place or by their text.
-struct MainWindow {
-  HWND window = nullptr;
-  HWND keyword = nullptr, page = nullptr, status = nullptr, list = nullptr;
-  HWND search = nullptr, next = nullptr, previous = nullptr;
-
-  MainWindow() = default;
-  explicit MainWindow(HWND main) : window(main) {
-    keyword = child_at(main, L"Edit", 8, 5);
-    page = child_at(main, L"Edit", 30, 294);
-    status = child_at(main, L"Static", 218, 297);
-    list = child_at(main, L"SysListView32", 0, 37);
-    search = child_with_text(main, L"Button", L"搜索");
-    next = child_with_text(main, L"Button", L"下一页");
-    previous = child_with_text(main, L"Button", L"上一页");
-  }
-  bool complete() const { return keyword && page && status && list && search && next && previous; }
-};
 
 struct Row {
   std::wstring number, title, size, date, popularity;
@@ -70,54 +46,6 @@ void expect_rows(const RemoteList& list, const Row (&rows)[2]) {
     EXPECT_EQ(list.cell(r, 3), rows[r].date);
     EXPECT_EQ(list.cell(r, 4), rows[r].popularity);
   }
-}
-
-// Answers the program's next message box with `button` once it has shown
-// `title` and `text`.
-void answer_message_box(ProgramUnderTest& program, const std::wstring& title, const std::wstring& text, int button) {
-  HWND box = program.wait_for_message_box(kStepLimitMs);
-  ASSERT_NE(box, nullptr) << "no message box came";
-  EXPECT_EQ(text_of(box), title);
-  EXPECT_EQ(message_box_text(box), text);
-  ASSERT_TRUE(press_button(box, button));
-  ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }, kStepLimitMs)) << "the message box did not close";
-}
-
-void close_answering_yes(ProgramUnderTest& program, HWND window) {
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, kCaption, L"是否退出？", IDYES));
-  DWORD code = 12345;
-  ASSERT_TRUE(program.wait_for_exit(kStepLimitMs, &code)) << "the program did not end after Yes";
-  EXPECT_EQ(code, 0u);
-}
-
-// The list's popup menu, opened with the right button over a row, its last
-// item (全部导出) chosen with the keys and the question answered No; gives
-// the export file's bytes.
-void export_through_menu(ProgramUnderTest& program, HWND list, const RECT& row, std::string* exported) {
-  const int x = row.left + 60, y = (row.top + row.bottom) / 2;
-  right_button_down(list, x, y);
-  HWND menu = nullptr;
-  ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
-      << "the popup menu did not show";
-  press_key(menu, VK_UP);
-  press_key(menu, VK_RETURN);
-  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
-  right_button_up(list, x, y);
-  ASSERT_TRUE(program.read_file(L"种子文本.txt", exported)) << "no export file";
-}
-
-// The program started with a quenlit.ini that points it at this test's
-// site, its main window shown and its controls found.
-// Starts the program with a quenlit.ini of `settings` and finds its main
-// window and controls.
-void start_program(const std::string& settings, std::unique_ptr<ProgramUnderTest>& started, MainWindow& ui) {
-  started = std::make_unique<ProgramUnderTest>(settings);
-  ASSERT_EQ(started->problem(), L"");
-  HWND main = started->wait_for_window(kCaption, kStartLimitMs);
-  ASSERT_NE(main, nullptr) << "the main window did not show";
-  ui = MainWindow(main);
-  ASSERT_TRUE(ui.complete()) << "a control is missing";
 }
 
 class ProgramOnTestSite : public testing::Test {
@@ -176,8 +104,9 @@ TEST_F(ProgramOnTestSite, SearchesPagesCopiesAHashExportsAndCloses) {
       << "nothing reached the clipboard";
   EXPECT_EQ(copied, L"0000000200000002c0ffee00c0ffee00c0ffee00");
 
+  // The list's popup menu, its last item (全部导出), chosen with the keys.
   std::string exported;
-  ASSERT_NO_FATAL_FAILURE(export_through_menu(program, ui.list, second, &exported));
+  ASSERT_NO_FATAL_FAILURE(export_all(program, ui, 1, &exported));
   EXPECT_EQ(exported,
             "片名 abc 纪录片 第1页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
             "磁力链接 magnet:?xt=urn:btih:0000000100000001c0ffee00c0ffee00c0ffee00&xl\r\n"
@@ -299,6 +228,60 @@ TEST(ProgramOnAnEndlessPage, StopsAtTheSizeLimitShowsItsHitsAndStaysWithinMemory
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 
+// address= with two sites, the first of which fails: the search gets its
+// rows from the second within the same search, and the next search goes
+// straight to the one that answered.
+TEST(ProgramWithTwoAddresses, TheSecondAnswersWhenTheFirstIsAClosedPortOrBusy) {
+  FixtureHttpServer busy([](const std::string&) { return FixtureHttpServer::response(503, "Busy", "busy"); });
+  ASSERT_TRUE(busy.listening());
+  const std::string closed = "127.0.0.1:" + std::to_string(FixtureHttpServer::unused_port());
+  const Row page1[2] = {{L"1", L"abc 纪录片 第1页 第1条", L"1.31 GB", L"2019-03-11", L"101"},
+                        {L"2", L"abc 纪录片 第1页 第2条", L"1.32 GB", L"2019-03-12", L"102"}};
+  for (const std::string& first : {closed, busy.host()}) {
+    SCOPED_TRACE(first);
+    FixtureHttpServer site{serve_fixture_pages};
+    ASSERT_TRUE(site.listening());
+    const size_t busy_before = busy.request_count();
+    std::unique_ptr<ProgramUnderTest> started;
+    MainWindow ui;
+    ASSERT_NO_FATAL_FAILURE(
+        start_program("[site]\r\naddress=" + first + "  http://" + site.host() + "\r\n", started, ui));
+    const RemoteList list(started->process(), ui.list);
+
+    search_for(ui, L"abc");
+    ASSERT_TRUE(wait_for_status(ui, kDone)) << "status: " << testing::PrintToString(text_of(ui.status));
+    ASSERT_NO_FATAL_FAILURE(expect_rows(list, page1));
+    ASSERT_EQ(site.request_count(), 1u);
+    const size_t busy_asked = busy.request_count() - busy_before;
+    EXPECT_EQ(busy_asked, first == busy.host() ? 1u : 0u);
+
+    // 下一页: straight to the second site.
+    PostMessageW(ui.next, BM_CLICK, 0, 0);
+    ASSERT_TRUE(wait_until([&] { return site.request_count() == 2 && text_of(ui.status) == kDone; }, kStepLimitMs))
+        << "status: " << testing::PrintToString(text_of(ui.status));
+    EXPECT_EQ(site.requests()[1].target, "/search/abc_ctime_2.html");
+    EXPECT_EQ(text_of(ui.page), L"2");
+    EXPECT_EQ(busy.request_count() - busy_before, busy_asked) << "the next search asked the busy site again";
+    ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
+  }
+}
+
+// Every address fails: the status is that of the last one tried.
+TEST(ProgramWithTwoAddresses, WhenBothFailTheStatusIsTheLastOnes) {
+  FixtureHttpServer busy([](const std::string&) { return FixtureHttpServer::response(503, "Busy", "busy"); });
+  ASSERT_TRUE(busy.listening());
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program("[site]\r\naddress=127.0.0.1:" +
+                                            std::to_string(FixtureHttpServer::unused_port()) + " " + busy.host() +
+                                            "\r\n",
+                                        started, ui));
+  search_for(ui, L"abc");
+  EXPECT_TRUE(wait_for_status(ui, L"搜索失败：网站返回503")) << "status: " << testing::PrintToString(text_of(ui.status));
+  EXPECT_EQ(busy.request_count(), 1u);
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
+}
+
 TEST(ProgramWithBadSettings, AMalformedSettingsFileIsReportedOnceAndTheProgramGoesOn) {
   ProgramUnderTest program("[site]\r\naddress=127.0.0.1:99999\r\n");
   ASSERT_EQ(program.problem(), L"");
@@ -361,7 +344,7 @@ TEST(ProgramOnAChangedSite, AQuenlitIniWithItsLayoutReadsItsPages) {
   EXPECT_EQ(list.cell(1, 6), L"thunder://x2");
 
   std::string exported;
-  ASSERT_NO_FATAL_FAILURE(export_through_menu(program, ui.list, list.row_bounds(0), &exported));
+  ASSERT_NO_FATAL_FAILURE(export_all(program, ui, 0, &exported));
   EXPECT_EQ(exported,
             "片名 新版 <em>abc</em> 第1条创建日期:2025-01-02  文件大小:710 MB\r\n"
             "磁力链接 magnet:?xt=urn:btih:0000000000000000000000000000000000000001&xl\r\n"
@@ -395,6 +378,21 @@ TEST(ProgramWithBadSettings, AMalformedPageValueIsReportedOnceAndKeepsTheBuiltIn
   PostMessageW(ui.search, BM_CLICK, 0, 0);
   ASSERT_TRUE(wait_until([&] { return site.request_count() == 1 && text_of(ui.status) == kDone; }, kStepLimitMs))
       << "status: " << testing::PrintToString(text_of(ui.status));
+// A malformed proxy value is reported with its line, and its password is
+// left out of the message.
+TEST(ProgramWithBadSettings, AMalformedProxyIsReportedWithoutItsPassword) {
+  ProgramUnderTest program("[site]\r\n\r\nproxy=http://me:pa55word@127.0.0.1\r\n");
+  ASSERT_EQ(program.problem(), L"");
+  HWND box = program.wait_for_message_box(kStartLimitMs);
+  ASSERT_NE(box, nullptr) << "no message about the settings file";
+  const std::wstring text = message_box_text(box);
+  EXPECT_EQ(text, L"设置文件 " + program.folder() +
+                      L"quenlit.ini 有误：\r\n第 3 行：代理“http://me:***@127.0.0.1”没有写端口（例如 "
+                      L"127.0.0.1:7890）。\r\n\r\n这次使用默认值：proxy（直接连接）。");
+  EXPECT_EQ(text.find(L"pa55word"), std::wstring::npos);
+  ASSERT_TRUE(press_button(box, IDOK));
+  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
+  ASSERT_NE(main, nullptr) << "the main window did not show after the message";
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 

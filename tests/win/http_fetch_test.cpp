@@ -10,22 +10,13 @@
 #include <thread>
 
 #include "search/fetch_limits.h"
+#include "tests/win/fetch_outcome_name.h"
 #include "tests/win/fixture_http_server.h"
 #include "win32/http_fetch_win32.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* outcome_name(FetchOutcome outcome) {
-  switch (outcome) {
-    case FetchOutcome::kWhole: return "whole";
-    case FetchOutcome::kIncomplete: return "incomplete";
-    case FetchOutcome::kUnreachable: return "unreachable";
-    case FetchOutcome::kNoAnswer: return "no answer";
-  }
-  return "?";
-}
 
 // Holds on until the server goes or `seconds` have passed.
 void stall(FixtureConnection& connection, int seconds) {

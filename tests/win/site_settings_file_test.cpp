@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "win32/file_replace_win32.h"
 #include "app/site_settings_win32.h"
+#include "search/proxy_setting.h"
 #include "search/search_origin.h"
 #include "tests/win/window_test_support.h"
 
@@ -19,6 +21,7 @@ public:
   ~SettingsFileBesideTheProgram() {
     remove();
     set_search_origin("");
+    set_fetch_proxy(ProxySetting());
   }
   const std::wstring& path() const { return path_; }
 
@@ -60,6 +63,16 @@ TEST(SiteSettingsFile, ASoundFileSetsTheOriginWithoutAMessage) {
   EXPECT_EQ(search_origin(), "https://127.0.0.1:8443");
 }
 
+TEST(SiteSettingsFile, SeveralAddressesAndAProxyAreTakenInOrder) {
+  SettingsFileBesideTheProgram file;
+  ASSERT_TRUE(file.write("[site]\r\naddress=a.example https://b.example:8443\r\nproxy=u:pw@127.0.0.1:3128\r\n"));
+  EXPECT_TRUE(load_answering_ok().empty());
+  EXPECT_EQ(search_origins(), (std::vector<Text>{"http://a.example", "https://b.example:8443"}));
+  const ProxySetting proxy = fetch_proxy();
+  EXPECT_EQ(proxy.kind, ProxySetting::Kind::kNamed);
+  EXPECT_EQ(proxy.host + ":" + proxy.port + " " + proxy.user + " " + proxy.password, "127.0.0.1:3128 u pw");
+}
+
 TEST(SiteSettingsFile, NoFileLeavesTheDefaultWithoutAMessage) {
   SettingsFileBesideTheProgram file;
   EXPECT_TRUE(load_answering_ok().empty());
@@ -78,7 +91,9 @@ TEST(SiteSettingsFile, AFileThatCannotBeUsedGetsOneMessageAndTheDefaultStays) {
     std::string bytes;
     std::wstring problem;
   } cases[] = {
-      {"malformed", false, "[site]\naddress=a b\n", L"第 2 行：地址“a b”中有空格"},
+      {"malformed", false, "[site]\naddress=h:0\n", L"第 2 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数"},
+      {"a malformed proxy", false, "[site]\naddress=h\nproxy=me:pa55@h\n",
+       L"第 3 行：代理“me:***@h”没有写端口（例如 127.0.0.1:7890）"},
       {"too big", false, "[site]\naddress=h\n;" + std::string(70000, 'x'), L"文件太大（70018 字节），不像是设置文件"},
       {"a folder", true, "", L"文件打不开（错误代码 5）"},
   };
@@ -90,6 +105,7 @@ TEST(SiteSettingsFile, AFileThatCannotBeUsedGetsOneMessageAndTheDefaultStays) {
     EXPECT_EQ(seen[0].title, L"提示");
     EXPECT_EQ(seen[0].text, head + c.problem + tail);
     EXPECT_EQ(search_origin(), std::string("http://") + QUENLIT_SEARCH_HOST);
+    EXPECT_EQ(fetch_proxy().kind, ProxySetting::Kind::kDirect);
   }
 }
 

@@ -1,0 +1,104 @@
+#include "search/proxy_setting.h"
+
+#include <mutex>
+#include <optional>
+
+#include "search/host_port.h"
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+Text lower_ascii(Text s) {
+  for (char& c : s) c = lower(c);
+  return s;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') return (c | 0x20) - 'a' + 10;
+  return -1;
+}
+
+// "%40" stands for '@' and so on, so that a login may hold ':' or '@'; a '%'
+// not followed by two hex digits stays as it is.
+Text percent_decoded(const Text& s) {
+  Text out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+ProxySettingRead problem(const Text& what) { return ProxySettingRead{ProxySetting(), what}; }
+
+std::mutex proxy_lock;
+ProxySetting proxy_in_force;
+
+}  // namespace
+
+ProxySettingRead read_proxy_setting(const Text& value) {
+  const Text lowered = lower_ascii(value);
+  if (lowered == "direct") return ProxySettingRead{};
+  if (lowered == "system") return ProxySettingRead{ProxySetting{ProxySetting::Kind::kSystem, "", "", "", ""}, ""};
+  if (value.empty()) return problem("proxy 的值是空的（可写 direct、system 或 代理的主机名:端口）");
+
+  // Everything from the login's last ':' to its '@' is the password, and is
+  // never repeated back: the value is shown with it left out.
+  Text rest = value;
+  Text shown_prefix;
+  const size_t separator = rest.find("://");
+  if (separator != Text::npos) {
+    shown_prefix = rest.substr(0, separator + 3);
+    rest = rest.substr(separator + 3);
+  }
+  const size_t at = rest.rfind('@');
+  Text login = at == Text::npos ? Text() : rest.substr(0, at);
+  const Text host_port = at == Text::npos ? rest : rest.substr(at + 1);
+  const size_t colon = login.find(':');
+  const Text user = colon == Text::npos ? login : login.substr(0, colon);
+  const bool has_password = colon != Text::npos;
+  const Text shown = "“" + shown_prefix + (at == Text::npos ? Text() : user + (has_password ? ":***" : "") + "@") +
+                     host_port + "”";
+
+  if (value.find_first_of(" \t") != Text::npos) return problem("代理" + shown + "中有空格");
+  if (separator != Text::npos && lower_ascii(shown_prefix) != "http://") {
+    return problem("代理" + shown + "只能以 http:// 开头（只能用 HTTP 代理）");
+  }
+  Text host_and_port = host_port;
+  if (!host_and_port.empty() && host_and_port.back() == '/') host_and_port.pop_back();
+  if (host_and_port.find_first_of("/?#") != Text::npos) return problem("代理" + shown + "只能是主机名和端口，不能带路径");
+  if (at != Text::npos && user.empty()) return problem("代理" + shown + "的登录名是空的");
+
+  const size_t bracket = host_and_port.find(']');
+  const size_t port_colon = host_and_port.rfind(':');
+  if (port_colon == Text::npos || (bracket != Text::npos && port_colon < bracket)) {
+    return problem("代理" + shown + "没有写端口（例如 127.0.0.1:7890）");
+  }
+  const Text host = host_and_port.substr(0, port_colon);
+  const Text port_text = host_and_port.substr(port_colon + 1);
+  const std::optional<Text> port = port_number(port_text);
+  if (!port) return problem("代理" + shown + "的端口“" + port_text + "”不是 1 到 65535 之间的数");
+  if (host.empty()) return problem("代理" + shown + "中没有主机名");
+  if (!is_host_name(host)) {
+    return problem("代理" + shown + "的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
+  }
+  ProxySetting setting{ProxySetting::Kind::kNamed, host, *port, percent_decoded(user),
+                       has_password ? percent_decoded(login.substr(colon + 1)) : Text()};
+  return ProxySettingRead{setting, ""};
+}
+
+ProxySetting fetch_proxy() {
+  std::lock_guard<std::mutex> hold(proxy_lock);
+  return proxy_in_force;
+}
+
+void set_fetch_proxy(const ProxySetting& setting) {
+  std::lock_guard<std::mutex> hold(proxy_lock);
+  proxy_in_force = setting;
+}

@@ -1,0 +1,65 @@
+#include "tests/e2e/main_window_steps.h"
+
+#include <gtest/gtest.h>
+
+const std::wstring kCaption = L"Quenlit BY：Dolventh";
+
+MainWindow::MainWindow(HWND main) : window(main) {
+  keyword = child_at(main, L"Edit", 8, 5);
+  page = child_at(main, L"Edit", 30, 294);
+  status = child_at(main, L"Static", 218, 297);
+  list = child_at(main, L"SysListView32", 0, 37);
+  search = child_with_text(main, L"Button", L"搜索");
+  next = child_with_text(main, L"Button", L"下一页");
+  previous = child_with_text(main, L"Button", L"上一页");
+}
+
+void start_program(const std::string& settings, std::unique_ptr<ProgramUnderTest>& started, MainWindow& ui) {
+  started = std::make_unique<ProgramUnderTest>(settings);
+  ASSERT_EQ(started->problem(), L"");
+  HWND main = started->wait_for_window(kCaption, kStartLimitMs);
+  ASSERT_NE(main, nullptr) << "the main window did not show";
+  ui = MainWindow(main);
+  ASSERT_TRUE(ui.complete()) << "a control is missing";
+}
+
+void search_for(const MainWindow& ui, const std::wstring& keyword) {
+  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(keyword.c_str()));
+  PostMessageW(ui.search, BM_CLICK, 0, 0);
+}
+
+bool wait_for_status(const MainWindow& ui, const std::wstring& status) {
+  return wait_until([&] { return text_of(ui.status) == status; }, kStepLimitMs);
+}
+
+void answer_message_box(ProgramUnderTest& program, const std::wstring& title, const std::wstring& text, int button) {
+  HWND box = program.wait_for_message_box(kStepLimitMs);
+  ASSERT_NE(box, nullptr) << "no message box came";
+  EXPECT_EQ(text_of(box), title);
+  EXPECT_EQ(message_box_text(box), text);
+  ASSERT_TRUE(press_button(box, button));
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }, kStepLimitMs)) << "the message box did not close";
+}
+
+void export_all(ProgramUnderTest& program, const MainWindow& ui, int row, std::string* exported) {
+  const RECT bounds = RemoteList(program.process(), ui.list).row_bounds(row);
+  ASSERT_GT(bounds.bottom, bounds.top) << "the row has no place";
+  const int x = bounds.left + 60, y = (bounds.top + bounds.bottom) / 2;
+  right_button_down(ui.list, x, y);
+  HWND menu = nullptr;
+  ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
+      << "the popup menu did not show";
+  press_key(menu, VK_UP);
+  press_key(menu, VK_RETURN);
+  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
+  right_button_up(ui.list, x, y);
+  ASSERT_TRUE(program.read_file(L"种子文本.txt", exported)) << "no export file";
+}
+
+void close_answering_yes(ProgramUnderTest& program, HWND window) {
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, kCaption, L"是否退出？", IDYES));
+  DWORD code = 12345;
+  ASSERT_TRUE(program.wait_for_exit(kStepLimitMs, &code)) << "the program did not end after Yes";
+  EXPECT_EQ(code, 0u);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Steps on the real program's main window from outside, shared by the
+// end-to-end tests: starting it, finding its controls, searching, answering
+// its message boxes and closing it.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/e2e/program_under_test.h"
+
+// Wine starts a program in a second or two; a search of a site on this
+// computer takes well under a second.
+constexpr int kStartLimitMs = 30000;
+constexpr int kStepLimitMs = 15000;
+
+extern const std::wstring kCaption;
+
+// The main window's controls, found by class and place or by their text.
+struct MainWindow {
+  HWND window = nullptr;
+  HWND keyword = nullptr, page = nullptr, status = nullptr, list = nullptr;
+  HWND search = nullptr, next = nullptr, previous = nullptr;
+
+  MainWindow() = default;
+  explicit MainWindow(HWND main);
+  bool complete() const { return keyword && page && status && list && search && next && previous; }
+};
+
+// Starts the program with a quenlit.ini of `settings` and finds its main
+// window and controls.
+void start_program(const std::string& settings, std::unique_ptr<ProgramUnderTest>& started, MainWindow& ui);
+
+// Types `keyword` and clicks 搜索.
+void search_for(const MainWindow& ui, const std::wstring& keyword);
+
+// Waits until the status line shows `status`; gives whether it did in time.
+bool wait_for_status(const MainWindow& ui, const std::wstring& status);
+
+// Answers the program's next message box with `button` once it has shown
+// `title` and `text`.
+void answer_message_box(ProgramUnderTest& program, const std::wstring& title, const std::wstring& text, int button);
+
+// Exports every record through the popup menu of the list's row `row` (its
+// last item, 全部导出, chosen with the keys), declines to view the file and
+// gives the export file's bytes.
+void export_all(ProgramUnderTest& program, const MainWindow& ui, int row, std::string* exported);
+
+// Closes the program through its exit question, answered Yes.
+void close_answering_yes(ProgramUnderTest& program, HWND window);
