@@ -378,6 +378,9 @@ TEST(ProgramWithBadSettings, AMalformedPageValueIsReportedOnceAndKeepsTheBuiltIn
   PostMessageW(ui.search, BM_CLICK, 0, 0);
   ASSERT_TRUE(wait_until([&] { return site.request_count() == 1 && text_of(ui.status) == kDone; }, kStepLimitMs))
       << "status: " << testing::PrintToString(text_of(ui.status));
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
+}
+
 // A malformed proxy value is reported with its line, and its password is
 // left out of the message.
 TEST(ProgramWithBadSettings, AMalformedProxyIsReportedWithoutItsPassword) {

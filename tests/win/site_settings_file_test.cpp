@@ -79,32 +79,40 @@ TEST(SiteSettingsFile, NoFileLeavesTheDefaultWithoutAMessage) {
   EXPECT_EQ(search_origin(), std::string("http://") + QUENLIT_SEARCH_HOST);
 }
 
-TEST(SiteSettingsFile, AFileThatCannotBeUsedGetsOneMessageAndTheDefaultStays) {
+// One message names each problem; a key with a problem keeps its default,
+// and the rest of the file is taken.
+TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
   SettingsFileBesideTheProgram file;
   const std::wstring head = L"设置文件 " + file.path() + L" 有误：\r\n";
-  const std::wstring tail = L"。\r\n\r\n这次将使用默认的搜索网站 http://" +
-                            std::wstring(QUENLIT_SEARCH_HOST, QUENLIT_SEARCH_HOST + sizeof QUENLIT_SEARCH_HOST - 1) +
-                            L"。";
+  const std::string default_site = std::string("http://") + QUENLIT_SEARCH_HOST;
+  const std::wstring default_site_tail =
+      L"。\r\n\r\n这次将使用默认的搜索网站 " + std::wstring(default_site.begin(), default_site.end()) + L"。";
   const struct {
     const char* what;
     bool folder;
     std::string bytes;
     std::wstring problem;
+    std::wstring tail;
+    std::string origin;
   } cases[] = {
-      {"malformed", false, "[site]\naddress=h:0\n", L"第 2 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数"},
+      {"malformed", false, "[site]\naddress=h:0\n", L"第 2 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数",
+       default_site_tail, default_site},
       {"a malformed proxy", false, "[site]\naddress=h\nproxy=me:pa55@h\n",
-       L"第 3 行：代理“me:***@h”没有写端口（例如 127.0.0.1:7890）"},
-      {"too big", false, "[site]\naddress=h\n;" + std::string(70000, 'x'), L"文件太大（70018 字节），不像是设置文件"},
-      {"a folder", true, "", L"文件打不开（错误代码 5）"},
+       L"第 3 行：代理“me:***@h”没有写端口（例如 127.0.0.1:7890）", L"。\r\n\r\n这次使用默认值：proxy（直接连接）。",
+       "http://h"},
+      {"too big", false, "[site]\naddress=h\n;" + std::string(70000, 'x'), L"文件太大（70018 字节），不像是设置文件",
+       default_site_tail, default_site},
+      {"a folder", true, "", L"文件打不开（错误代码 5）", default_site_tail, default_site},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    set_search_origin(Text());
     ASSERT_TRUE(c.folder ? file.make_folder() : file.write(c.bytes));
     const std::vector<SeenMessageBox> seen = load_answering_ok();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, L"提示");
-    EXPECT_EQ(seen[0].text, head + c.problem + tail);
-    EXPECT_EQ(search_origin(), std::string("http://") + QUENLIT_SEARCH_HOST);
+    EXPECT_EQ(seen[0].text, head + c.problem + c.tail);
+    EXPECT_EQ(search_origin(), c.origin);
     EXPECT_EQ(fetch_proxy().kind, ProxySetting::Kind::kDirect);
   }
 }
