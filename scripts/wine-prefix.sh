@@ -1,6 +1,8 @@
 #!/bin/bash
 # Creates the private Wine prefix named by $WINEPREFIX on first use: a 64-bit prefix
 # with FontLink entries that point the GUI fonts at WenQuanYi, so Chinese renders.
+# With QUENLIT_WINE_DPI set (120, 144...), the prefix's displays are scaled to
+# that many dots per inch (LogPixels), as Windows' display scaling does.
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
 export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
@@ -23,5 +25,8 @@ done
 # or destroy windows.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 || true
+if [ -n "${QUENLIT_WINE_DPI:-}" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QUENLIT_WINE_DPI" /f >/dev/null 2>&1
+fi
 wineserver -w || true
 touch "$WINEPREFIX/.quenlit-ready"

@@ -17,13 +17,6 @@
 
 namespace {
 
-RECT client_rect_of(HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 TEST(MainWindow, OpensCentredOnTheScreenWithAFixedFrame) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());

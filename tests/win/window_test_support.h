@@ -24,6 +24,14 @@ inline std::wstring wide_window_text(HWND window) {
 // holds, read without the program's own code page conversion.
 inline std::wstring wide_control_text(Control control) { return wide_window_text(control_handle(control)); }
 
+// A control's place and size in its parent's client area.
+inline RECT client_rect_of(HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 // Runs the window's thread's pending messages for a while.
 inline void pump_messages(int milliseconds = 50) {
   const DWORD until = GetTickCount() + static_cast<DWORD>(milliseconds);
