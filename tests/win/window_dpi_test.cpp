@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/main_window_win32.h"
@@ -154,9 +155,6 @@ TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
   ASSERT_TRUE(before) << "no figures for a display of " << first << " DPI";
   const UINT second = first == 144 ? 120 : 144;
   const DpiLayout* after = layout_at(second);
-  // The default GUI font's height there (the stock font's, scaled): Wine
-  // makes it 11 pixels high at 96 DPI, 14 at 120 and 17 at 144.
-  const LONG gui_height = second == 144 ? -17 : -14;
   MainWindowFixture fixture;
   HWND window = fixture.window();
   ASSERT_TRUE(window);
@@ -165,6 +163,9 @@ TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
   SetWindowTextW(control_handle(Control::KeywordBox), L"纪录片");
   HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const std::wstring stock_face = logical_font(stock).lfFaceName;
+  // The default GUI font there: the stock font's face, its height scaled
+  // (Wine's is 11 or 12 pixels high at 96 DPI, by the locale).
+  const LONG gui_height = std::lround(logical_font(stock).lfHeight * static_cast<double>(second) / first);
 
   RECT suggested{100, 50, 100 + after->width, 50 + after->height};
   SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(second, second), reinterpret_cast<LPARAM>(&suggested));
