@@ -11,6 +11,9 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 [ -f "$WINEPREFIX/.quenlit-ready" ] && exit 0
 wineboot -i >/dev/null 2>&1 || true
+# wineboot's last steps (the fonts' registry entries among them) may still run
+# when it returns, and would overwrite the FontLink entries below.
+wineserver -w || true
 # Wine does not find its own Marlett here, and draws the caption buttons as letters without it.
 for font in /usr/share/wine/fonts/marlett.ttf; do
   [ -f "$font" ] && cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
