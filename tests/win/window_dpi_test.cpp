@@ -101,15 +101,7 @@ void expect_controls_laid_out(const DpiLayout& layout) {
   SCOPED_TRACE(layout.dpi);
   for (const ControlPlace& e : layout.controls) {
     SCOPED_TRACE(static_cast<int>(e.control));
-    const RECT r = client_rect_of(control_handle(e.control));
-    EXPECT_EQ(r.left, e.x);
-    EXPECT_EQ(r.top, e.y);
-    EXPECT_EQ(r.right - r.left, e.width);
-    if (e.height < 0) {
-      EXPECT_GE(r.bottom - r.top, -e.height);
-    } else {
-      EXPECT_EQ(r.bottom - r.top, e.height);
-    }
+    expect_place(control_handle(e.control), e.x, e.y, e.width, e.height);
   }
   for (int i = 0; i < kColumnCount; ++i) EXPECT_EQ(column_width(i), layout.columns[i]) << "column " << i;
   for (Control c : {Control::SearchButton, Control::ResultList}) {

@@ -2,6 +2,8 @@
 // Helpers for driving the real main window in-process under Wine.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -30,6 +32,20 @@ inline RECT client_rect_of(HWND child) {
   GetWindowRect(child, &r);
   MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// Checks a control's place and size in its parent. A negative height is a
+// single-line box's least height: it grows with its font.
+inline void expect_place(HWND child, int x, int y, int width, int height) {
+  const RECT r = client_rect_of(child);
+  EXPECT_EQ(r.left, x);
+  EXPECT_EQ(r.top, y);
+  EXPECT_EQ(r.right - r.left, width);
+  if (height < 0) {
+    EXPECT_GE(r.bottom - r.top, -height);
+  } else {
+    EXPECT_EQ(r.bottom - r.top, height);
+  }
 }
 
 // Runs the window's thread's pending messages for a while.
