@@ -56,7 +56,7 @@ std::array<HWND, static_cast<size_t>(Control::Count)> g_controls{};
 
 // The fonts of the controls at the DPI they are laid out for. The default GUI
 // font is the stock object at the system's DPI, for which the system made it,
-// and a font of its face and scaled height at any other (gui_font null).
+// and a font of its face and scaled height at any other (`gui` null there).
 struct ControlFonts {
   UINT dpi = kDesignDpi;
   UniqueFont px14;
@@ -161,7 +161,8 @@ void lay_out_window_controls(HWND window, UINT dpi) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   g_fonts = std::move(fonts);
-  InvalidateRect(window, nullptr, TRUE);
+  // Every control draws anew in its new font.
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 UINT window_controls_dpi() { return g_fonts.dpi; }
