@@ -342,7 +342,19 @@ TEST(ProgramOnAScaledDisplay, OpensAtItsScaleAndTheListsMenuKeyShowsTheMenu) {
   GetWindowRect(list, &list_frame);
   EXPECT_EQ(list_frame.right - list_frame.left, layout->list_width);
 
-  press_key(list, VK_APPS);
+  // The key goes through the system's input, as a keyboard's would: the
+  // system makes the menu request of it, not of a posted key message.
+  SetForegroundWindow(main);
+  click(list, 5, 5);
+  ASSERT_TRUE(wait_until([&] { return focus_of_thread(main) == list && GetForegroundWindow() == main; }, kStepLimitMs))
+      << "the list did not get the focus";
+  INPUT menu_key[2] = {};
+  for (INPUT& input : menu_key) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_APPS;
+  }
+  menu_key[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, menu_key, sizeof(INPUT));
   HWND menu = nullptr;
   ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
       << "the menu key showed no menu";
