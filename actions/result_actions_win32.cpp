@@ -16,6 +16,11 @@ void show_result_menu(ResultView& view) {
   view.show_menu(at.x + 3, at.y + 3);
 }
 
+void show_result_menu_from_keyboard(ResultView& view) {
+  const ScreenPoint at = view.keyboard_menu_point();
+  view.show_menu(at.x, at.y);
+}
+
 void copy_selected_hash(ResultView& view) { copy_to_clipboard(view.selected_hash().value_or(Text())); }
 
 void open_selected_magnet(ResultView& view) {

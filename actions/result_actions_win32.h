@@ -5,7 +5,10 @@
 
 #include "actions/result_view.h"
 
+// Beside the mouse pointer (a right-button press over the list).
 void show_result_menu(ResultView& view);
+// Beside the selected row (Shift+F10 or the menu key in the list).
+void show_result_menu_from_keyboard(ResultView& view);
 void copy_selected_hash(ResultView& view);
 void open_selected_magnet(ResultView& view);
 void export_collected_text(ResultView& view);

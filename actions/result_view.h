@@ -6,6 +6,12 @@
 
 #include "text/text.h"
 
+// A point on the screen, in pixels.
+struct ScreenPoint {
+  int x;
+  int y;
+};
+
 class ResultView {
 public:
   virtual ~ResultView() = default;
@@ -18,4 +24,8 @@ public:
   // owned by the window; returns when it closes. A chosen item reaches the
   // window as a command afterwards.
   virtual void show_menu(int x, int y) = 0;
+  // Where the menu shows when it is asked for from the keyboard: beside the
+  // selected row (scrolled into view), or at the list's top-left corner when
+  // no row is selected.
+  virtual ScreenPoint keyboard_menu_point() = 0;
 };

@@ -23,6 +23,7 @@ public:
   Text collected_text() override { return g_results.collected_text(); }
   // A chosen item comes back as WM_COMMAND once this has returned.
   void show_menu(int x, int y) override { show_result_menu_at(g_window.load(), x, y); }
+  ScreenPoint keyboard_menu_point() override { return g_results.keyboard_menu_point(); }
 };
 
 // Workers' requests, each sent to the window's thread and carried out whole

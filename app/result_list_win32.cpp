@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "win32/dpi_win32.h"
 #include "win32/list_bands_win32.h"
 #include "win32/list_cells_win32.h"
 #include "win32/list_length_win32.h"
@@ -14,7 +15,7 @@ namespace {
 
 struct ColumnSpec {
   const char* title;
-  int width;
+  int width;  // in pixels at 96 DPI
   int format;
 };
 
@@ -54,7 +55,7 @@ void append_collected(std::vector<Text>& pieces, const Text& record) {
   pieces.back() += record;
 }
 
-void set_up_columns(HWND list) {
+void set_up_columns(HWND list, UINT dpi) {
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   SendMessageW(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
@@ -65,7 +66,7 @@ void set_up_columns(HWND list) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
     column.fmt = kColumns[i].format;
-    column.cx = kColumns[i].width;
+    column.cx = scale_to_dpi(kColumns[i].width, dpi);
     column.pszText = title.data();
     column.iSubItem = static_cast<int>(i);
     SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
@@ -74,11 +75,11 @@ void set_up_columns(HWND list) {
 
 }  // namespace
 
-void ResultList::attach(HWND window, HWND list) {
+void ResultList::attach(HWND window, HWND list, UINT dpi) {
   *this = ResultList();
   window_ = window;
   list_ = list;
-  set_up_columns(list);
+  set_up_columns(list, dpi);
   // Both pay only where drawing is slow.
   if (running_under_wine()) {
     paint_rows_in_bands(list, kRowsPerPaint);
@@ -96,6 +97,12 @@ void ResultList::warm_up_row_drawing() {
   draw_client_unseen(list_);
   SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
   rows_.clear();
+}
+
+void ResultList::scale_columns(UINT dpi) {
+  for (size_t i = 0; i < kColumns.size(); ++i) {
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(scale_to_dpi(kColumns[i].width, dpi), 0));
+  }
 }
 
 void ResultList::detach() {
@@ -151,6 +158,22 @@ std::optional<Text> ResultList::selected_hash() const {
   const int row = selected_row(list_);
   if (row < 0 || row >= row_count()) return std::nullopt;
   return cell(row, kColHash);
+}
+
+ScreenPoint ResultList::keyboard_menu_point() {
+  POINT at{0, 0};
+  const int row = selected_row(list_);
+  if (row >= 0) {
+    SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    RECT bounds{};
+    RECT client{};
+    if (row_bounds(list_, row, bounds) && GetClientRect(list_, &client)) {
+      at.x = std::max(bounds.left, client.left);
+      at.y = std::min(bounds.bottom, client.bottom);
+    }
+  }
+  ClientToScreen(list_, &at);
+  return ScreenPoint{at.x, at.y};
 }
 
 bool ResultList::on_timer(UINT_PTR timer) {

@@ -15,14 +15,17 @@
 #include <optional>
 #include <vector>
 
+#include "actions/result_view.h"
 #include "search/result_rows.h"
 #include "text/text.h"
 
 class ResultList {
 public:
   // Takes the list control `list` of `window`: its styles, colours and seven
-  // columns. Starts with no rows and no collected text.
-  void attach(HWND window, HWND list);
+  // columns, their widths for `dpi`. Starts with no rows and no collected text.
+  void attach(HWND window, HWND list, UINT dpi);
+  // The columns' widths for `dpi` (the window moved to a display of another scale).
+  void scale_columns(UINT dpi);
   // Lets go of the window once it is gone; rows and collected text stay readable.
   void detach();
 
@@ -42,6 +45,9 @@ public:
   std::optional<Text> selected_hash() const;
   // Every record appended since start-up, in order; never cleared.
   Text collected_text() const;
+  // The screen point at the bottom-left corner of the selected row, which is
+  // scrolled into view first; the list's top-left corner when none is selected.
+  ScreenPoint keyboard_menu_point();
 
   // The list's timer (set on the window); false for another timer.
   bool on_timer(UINT_PTR timer);

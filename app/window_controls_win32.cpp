@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cwchar>
+#include <utility>
 
 #include "app/status_line_win32.h"
+#include "win32/dpi_win32.h"
 #include "win32/handles_win32.h"
 #include "win32/wide_text_win32.h"
 #include "win32/window_text_win32.h"
@@ -27,7 +29,8 @@ struct ControlSpec {
 constexpr DWORD kEditStyle = WS_CHILD | WS_TABSTOP | ES_LEFT;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
 
-// Creation order, places, sizes and texts of the controls (see Control).
+// Creation order, places, sizes (in pixels at 96 DPI) and texts of the
+// controls (see Control).
 const std::array<ControlSpec, static_cast<size_t>(Control::Count)> kControls = {{
     {"透明标签1", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_CENTER, WS_EX_TRANSPARENT,
      218, 297, 182, 16, "多次点击下一页可批量搜索", FontKind::Gui},
@@ -50,13 +53,24 @@ const std::array<ControlSpec, static_cast<size_t>(Control::Count)> kControls = {
 }};
 
 std::array<HWND, static_cast<size_t>(Control::Count)> g_controls{};
-UniqueFont g_px14_font;
 
-HFONT gui_font() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+// The fonts of the controls at the DPI they are laid out for. The default GUI
+// font is the stock object at the system's DPI, for which the system made it,
+// and a font of its face and scaled height at any other (`gui` null there).
+struct ControlFonts {
+  UINT dpi = kDesignDpi;
+  UniqueFont px14;
+  UniqueFont gui;
+  HFONT font(FontKind kind) const {
+    if (kind == FontKind::Px14) return px14.get();
+    return gui ? gui.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
+};
+ControlFonts g_fonts;
 
-UniqueFont make_px14_font() {
+UniqueFont make_px14_font(UINT dpi) {
   LOGFONTW font{};
-  font.lfHeight = -14;
+  font.lfHeight = -scale_to_dpi(14, dpi);
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -67,42 +81,91 @@ UniqueFont make_px14_font() {
   return UniqueFont(CreateFontIndirectW(&font));
 }
 
+// Null where the stock object serves: at the system's DPI.
+UniqueFont make_gui_font(UINT dpi) {
+  const UINT made_for = system_dpi();
+  if (dpi == made_for) return UniqueFont();
+  LOGFONTW font{};
+  if (!GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font)) return UniqueFont();
+  font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(made_for));
+  font.lfWidth = MulDiv(font.lfWidth, static_cast<int>(dpi), static_cast<int>(made_for));
+  return UniqueFont(CreateFontIndirectW(&font));
+}
+
+ControlFonts make_fonts(UINT dpi) {
+  ControlFonts fonts;
+  fonts.dpi = dpi;
+  fonts.px14 = make_px14_font(dpi);
+  fonts.gui = make_gui_font(dpi);
+  return fonts;
+}
+
+bool is_single_line_edit(const ControlSpec& spec) {
+  return std::wcscmp(spec.window_class, WC_EDITW) == 0 && !(spec.style & ES_MULTILINE);
+}
+
 // A single-line box is at least a line of its font plus both edges high.
-int single_line_height(HWND parent, HFONT font, int wanted) {
+int single_line_height(HWND parent, HFONT font, int wanted, UINT dpi) {
   TEXTMETRICW metrics{};
   {
     UniqueWindowDc dc(parent);
     SelectedObject selected(dc.get(), font);
     GetTextMetricsW(dc.get(), &metrics);
   }
-  const int needed = metrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE);
+  const int needed = metrics.tmHeight + 2 * system_metric_for_dpi(SM_CYEDGE, dpi);
   return wanted < needed ? needed : wanted;
+}
+
+// The control's place and size in `parent` at the fonts' DPI.
+RECT control_rect(HWND parent, const ControlSpec& spec, const ControlFonts& fonts) {
+  const int x = scale_to_dpi(spec.x, fonts.dpi);
+  const int y = scale_to_dpi(spec.y, fonts.dpi);
+  const int width = scale_to_dpi(spec.width, fonts.dpi);
+  int height = scale_to_dpi(spec.height, fonts.dpi);
+  if (is_single_line_edit(spec)) height = single_line_height(parent, fonts.font(spec.font), height, fonts.dpi);
+  return RECT{x, y, x + width, y + height};
 }
 
 }  // namespace
 
-bool create_window_controls(HWND window) {
-  g_px14_font = make_px14_font();
+bool create_window_controls(HWND window, UINT dpi) {
+  g_fonts = make_fonts(dpi);
   for (size_t i = 0; i < kControls.size(); ++i) {
     const ControlSpec& spec = kControls[i];
-    HFONT font = spec.font == FontKind::Px14 ? g_px14_font.get() : gui_font();
-    int height = spec.height;
-    const bool is_edit = std::wcscmp(spec.window_class, WC_EDITW) == 0;
-    if (is_edit && !(spec.style & ES_MULTILINE)) height = single_line_height(window, font, height);
+    HFONT font = g_fonts.font(spec.font);
+    const RECT place = control_rect(window, spec, g_fonts);
     HWND child = CreateWindowExW(spec.ex_style, spec.window_class, to_wide(spec.text).c_str(), spec.style,
-                                 spec.x, spec.y, spec.width, height, window,
+                                 place.left, place.top, place.right - place.left, place.bottom - place.top, window,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
                                  GetModuleHandleW(nullptr), nullptr);
     if (!child) return false;
     g_controls[i] = child;
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (is_edit) {
+    if (std::wcscmp(spec.window_class, WC_EDITW) == 0) {
       SendMessageW(child, EM_LIMITTEXT, 0, 0);
       SendMessageW(child, EM_SETSEL, 0, 0);
     }
   }
   return true;
 }
+
+void lay_out_window_controls(HWND window, UINT dpi) {
+  // The controls take the new fonts before the old ones are deleted.
+  ControlFonts fonts = make_fonts(dpi);
+  for (size_t i = 0; i < kControls.size(); ++i) {
+    HWND child = g_controls[i];
+    if (!child) continue;
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.font(kControls[i].font)), FALSE);
+    const RECT place = control_rect(window, kControls[i], fonts);
+    SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  g_fonts = std::move(fonts);
+  // Every control draws anew in its new font.
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+UINT window_controls_dpi() { return g_fonts.dpi; }
 
 void forget_window_controls() { g_controls.fill(nullptr); }
 

@@ -1,15 +1,21 @@
 #pragma once
 // The main window's controls: the table of their classes, styles, places,
-// sizes, texts and fonts, their creation, and reading and writing their texts.
+// sizes, texts and fonts, their creation and layout at the window's DPI, and
+// reading and writing their texts.
 // The result list's rows: result_list_win32.h; the window: main_window_win32.h.
 #include <windows.h>
 
 #include "app/controls.h"
 #include "text/text.h"
 
-// Creates every control of the table in `window`, in table order. False when
-// one cannot be created.
-bool create_window_controls(HWND window);
+// Creates every control of the table in `window`, in table order, laid out
+// and given fonts for `dpi`. False when one cannot be created.
+bool create_window_controls(HWND window, UINT dpi);
+// Places, sizes and fonts anew for `dpi` (the window moved to a display of
+// another scale); texts and contents stay.
+void lay_out_window_controls(HWND window, UINT dpi);
+// The DPI the controls are laid out for.
+UINT window_controls_dpi();
 // Forgets the controls once the window is gone: their handles read null.
 void forget_window_controls();
 

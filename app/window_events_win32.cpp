@@ -22,6 +22,14 @@ void keyword_key(const EventContext& context) {
   handle_keyword_key(static_cast<unsigned>(context.wparam), held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU));
 }
 
+// A key pressed in the result list: Ctrl+C copies the selected row's
+// info-hash, as 复制磁力 does. The key goes on to the list as usual.
+void result_list_key(const EventContext& context) {
+  if (context.wparam == 'C' && held(VK_CONTROL) && !held(VK_SHIFT) && !held(VK_MENU)) {
+    copy_selected_hash(context.results);
+  }
+}
+
 // Every control event the window handles and its routine; no other event of
 // any control has one.
 const EventBinding kEvents[] = {
@@ -37,6 +45,11 @@ const EventBinding kEvents[] = {
      [](const EventContext& c) { show_result_menu(c.results); }},
     {EventVia::Notify, control_id(Control::ResultList), NM_DBLCLK,
      [](const EventContext& c) { copy_selected_hash(c.results); }},
+    // The keys a Windows user expects of a list: the menu from the keyboard,
+    // beside the selected row, and Ctrl+C.
+    {EventVia::MenuKey, control_id(Control::ResultList), WM_CONTEXTMENU,
+     [](const EventContext& c) { show_result_menu_from_keyboard(c.results); }},
+    {EventVia::ControlMessage, control_id(Control::ResultList), WM_KEYDOWN, result_list_key},
     {EventVia::Command, kMenuOpenMagnet, 0, [](const EventContext& c) { open_selected_magnet(c.results); }},
     {EventVia::Command, kMenuCopyHash, 0, [](const EventContext& c) { copy_selected_hash(c.results); }},
     {EventVia::Command, kMenuExportAll, 0, [](const EventContext& c) { export_collected_text(c.results); }},

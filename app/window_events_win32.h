@@ -7,9 +7,10 @@
 #include "app/controls.h"
 
 // How an event reaches the main window: a WM_COMMAND from a control or a menu
-// item, a WM_NOTIFY from a control, or a message to the control itself (seen
-// before the control handles it; the control still gets it afterwards).
-enum class EventVia { Command, Notify, ControlMessage };
+// item, a WM_NOTIFY from a control, a message to the control itself (seen
+// before the control handles it; the control still gets it afterwards), or
+// the WM_CONTEXTMENU that Shift+F10 or the menu key in a control brings.
+enum class EventVia { Command, Notify, ControlMessage, MenuKey };
 
 // What a routine may need of the event: the message's wParam, and the result
 // list and collected text the actions work on.

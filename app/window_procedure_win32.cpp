@@ -3,6 +3,7 @@
 #include "app/window_procedure_win32.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/status_line_win32.h"
 #include "app/window_controls_win32.h"
 #include "app/window_events_win32.h"
+#include "win32/dpi_win32.h"
 #include "win32/wide_text_win32.h"
 
 namespace {
@@ -32,13 +34,15 @@ LRESULT CALLBACK control_events_proc(HWND child, UINT message, WPARAM wparam, LP
   return DefSubclassProc(child, message, wparam, lparam);
 }
 
-// The controls, the result list, and the hooks of the controls whose own
-// messages the event table binds. False when a control cannot be created.
+// The controls, laid out for the display the window is on, the result list,
+// and the hooks of the controls whose own messages the event table binds.
+// False when a control cannot be created.
 bool on_create(HWND window) {
   main_window_created(window);
   g_closing = false;
-  if (!create_window_controls(window)) return false;
-  main_result_list().attach(window, control_handle(Control::ResultList));
+  const UINT dpi = window_dpi(window);
+  if (!create_window_controls(window, dpi)) return false;
+  main_result_list().attach(window, control_handle(Control::ResultList), dpi);
   for (int i = 0; i < static_cast<int>(Control::Count); ++i) {
     const Control control = static_cast<Control>(i);
     if (has_control_message_events(control)) SetWindowSubclass(control_handle(control), control_events_proc, 1, 0);
@@ -49,6 +53,25 @@ bool on_create(HWND window) {
 // A button, an edit box's change or a menu item: the event table's.
 void on_command(WPARAM wparam) {
   dispatch_event(EventVia::Command, LOWORD(wparam), HIWORD(wparam), {wparam, result_view()});
+}
+
+// Shift+F10 or the menu key in a control: the event table's. (A press of the
+// mouse's right button brings a point instead, and is left as it was.)
+bool on_context_menu(WPARAM wparam, LPARAM lparam) {
+  if (GET_X_LPARAM(lparam) != -1 || GET_Y_LPARAM(lparam) != -1) return false;
+  const int source = GetDlgCtrlID(reinterpret_cast<HWND>(wparam));
+  return dispatch_event(EventVia::MenuKey, source, WM_CONTEXTMENU, {wparam, result_view()});
+}
+
+// Moved to a display of another scale: the place and size the system
+// suggests, and the controls, their fonts and the list's columns laid out
+// anew for the new DPI. Rows and texts stay.
+void on_dpi_changed(HWND window, WPARAM wparam, const RECT& suggested) {
+  const UINT dpi = HIWORD(wparam);
+  lay_out_window_controls(window, dpi);
+  main_result_list().scale_columns(dpi);
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The result list's own requests for cell texts, else the event table's.
@@ -109,6 +132,9 @@ LRESULT on_add_hits(std::vector<ResultHit>& hits) {
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_NCCREATE:
+      scale_non_client_area(window);
+      break;
     case WM_CREATE:
       return on_create(window) ? 0 : -1;
     case WM_COMMAND:
@@ -116,6 +142,12 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
     case WM_NOTIFY:
       on_notify(wparam, *reinterpret_cast<NMHDR*>(lparam));
+      return 0;
+    case WM_CONTEXTMENU:
+      if (on_context_menu(wparam, lparam)) return 0;
+      break;
+    case WM_DPICHANGED:
+      on_dpi_changed(window, wparam, *reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_CTLCOLORSTATIC: {
       LRESULT brush = 0;
@@ -164,18 +196,35 @@ bool register_window_class(HINSTANCE instance) {
   return RegisterClassExW(&window_class) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// The window's size at `dpi`, centred on the whole screen.
+RECT centred_window_rect(UINT dpi) {
+  const int width = scale_to_dpi(kWindowWidth, dpi);
+  const int height = scale_to_dpi(kWindowHeight, dpi);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  return RECT{left, top, left + width, top + height};
+}
+
 }  // namespace
 
 HWND create_main_window(HINSTANCE instance) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   if (!register_window_class(instance)) return nullptr;
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
+  // Sized for the system's DPI, which is the primary display's, where the
+  // window opens; for the rare display set apart from it, sized again.
+  const UINT dpi = system_dpi();
+  RECT place = centred_window_rect(dpi);
   HWND window = CreateWindowExW(0, kWindowClass, to_wide(kWindowCaption).c_str(),
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
-                                left, top, kWindowWidth, kWindowHeight, nullptr, nullptr, instance, nullptr);
+                                place.left, place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                                nullptr, instance, nullptr);
   if (!window) return nullptr;
+  if (window_controls_dpi() != dpi) {
+    place = centred_window_rect(window_controls_dpi());
+    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   handle_window_created();
   return window;
 }

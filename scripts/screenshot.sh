@@ -1,30 +1,62 @@
 #!/bin/bash
 # Writes a PNG of the open main window: quenlit.exe runs inside a Wine virtual
 # desktop (which draws the caption bar) on a private Xvfb display.
-# Usage: scripts/screenshot.sh [out.png]   (default docs/main-window.png)
+# Usage: scripts/screenshot.sh [out.png [dpi [keyword]]]
+#   out.png  default docs/main-window.png
+#   dpi      the display's scale in dots per inch (96, the default, is 100 %;
+#            144 is 150 %), in a Wine prefix of that DPI
+#   keyword  searched for on the bundled sample site (demo/search_site.py)
+#            before the picture is taken, so that the list shows rows
+# scripts/screenshot.sh docs/main-window-150.png 144 纪录片 makes the README's
+# picture at 150 %.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/docs/main-window.png}"
+dpi="${2:-96}"
+keyword="${3:-}"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$root/build-win" -j"$(nproc)" --target quenlit
+cmake --build "$root/build-win" -j"$(nproc)" --target quenlit screenshot_driver
 export WINEPREFIX="$root/build-win/wineprefix" WINEDEBUG=-all
+if [ "$dpi" != 96 ]; then
+  export WINEPREFIX="$WINEPREFIX-dpi$dpi" QUENLIT_WINE_DPI="$dpi"
+fi
 "$root/scripts/wine-prefix.sh"
 
+program="$root/build-win/quenlit.exe"
+site=""
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT
+trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb ${site:+"$site"} 2>/dev/null || true' EXIT
+if [ -n "$keyword" ]; then
+  # A copy of the program beside a quenlit.ini that names the sample site.
+  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  python3 "$root/demo/search_site.py" --port "$port" >/dev/null 2>&1 &
+  site=$!
+  folder="$root/build-win/screenshot-site"
+  mkdir -p "$folder"
+  cp -f "$program" "$folder/quenlit.exe"
+  printf '[site]\r\naddress=127.0.0.1:%s\r\n' "$port" >"$folder/quenlit.ini"
+  program="$folder/quenlit.exe"
+fi
 export DISPLAY="$display"
 sleep 1
-wine explorer /desktop=quenlit,1024x768 "$root/build-win/quenlit.exe" >/dev/null 2>&1 &
+wine explorer /desktop=quenlit,1024x768 "$program" >/dev/null 2>&1 &
 # Wait for the window, then give it time to paint.
 for _ in $(seq 1 60); do
   xwininfo -root -tree 2>/dev/null | grep -q quenlit && break
   sleep 0.5
 done
+if [ -n "$keyword" ]; then
+  wine explorer /desktop=quenlit,1024x768 "$root/build-win/screenshot_driver.exe" "$keyword" >/dev/null 2>&1 ||
+    { echo "the search for $keyword did not finish" >&2; exit 1; }
+fi
 sleep "${SETTLE_SECONDS:-4}"
 mkdir -p "$(dirname "$out")"
-# The window is centred on the 1024x768 desktop: 629x356 at 197,206.
-import -window root -crop 629x356+197+206 +repage "$out"
+# The window is centred on the 1024x768 desktop, its size scaled from 629x356
+# at 96 DPI (MulDiv rounding: halves away from zero).
+width=$(( (629 * dpi + 48) / 96 ))
+height=$(( (356 * dpi + 48) / 96 ))
+import -window root -crop "${width}x${height}+$(( (1024 - width) / 2 ))+$(( (768 - height) / 2 ))" +repage "$out"
 echo "wrote $out"

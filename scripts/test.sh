@@ -15,4 +15,9 @@ echo "== Windows build and tests under Wine"
 cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$root/build-win" -j"$jobs"
 WINEPREFIX="$root/build-win/wineprefix" "$root/scripts/wine-prefix.sh"
+# The window is checked on displays scaled to 120 and 144 DPI too, each in a
+# prefix of its own (scripts/wine-run.sh).
+for dpi in 120 144; do
+  QUENLIT_WINE_DPI=$dpi WINEPREFIX="$root/build-win/wineprefix-dpi$dpi" "$root/scripts/wine-prefix.sh"
+done
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build-win" --output-on-failure

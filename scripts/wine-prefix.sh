@@ -1,6 +1,8 @@
 #!/bin/bash
 # Creates the private Wine prefix named by $WINEPREFIX on first use: a 64-bit prefix
 # with FontLink entries that point the GUI fonts at WenQuanYi, so Chinese renders.
+# With QUENLIT_WINE_DPI set (120, 144...), the prefix's displays are scaled to
+# that many dots per inch (LogPixels), as Windows' display scaling does.
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
 export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
@@ -9,6 +11,9 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 [ -f "$WINEPREFIX/.quenlit-ready" ] && exit 0
 wineboot -i >/dev/null 2>&1 || true
+# wineboot's last steps (the fonts' registry entries among them) may still run
+# when it returns, and would overwrite the FontLink entries below.
+wineserver -w || true
 # Wine does not find its own Marlett here, and draws the caption buttons as letters without it.
 for font in /usr/share/wine/fonts/marlett.ttf; do
   [ -f "$font" ] && cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -23,5 +28,8 @@ done
 # or destroy windows.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 || true
+if [ -n "${QUENLIT_WINE_DPI:-}" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QUENLIT_WINE_DPI" /f >/dev/null 2>&1
+fi
 wineserver -w || true
 touch "$WINEPREFIX/.quenlit-ready"

@@ -4,6 +4,13 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$here/../build-win/wineprefix}"
+# A scaled display (QUENLIT_WINE_DPI=120, 144...) has a prefix of its own beside
+# the given one, so no run changes the DPI under another.
+if [ -n "${QUENLIT_WINE_DPI:-}" ] && [ "$QUENLIT_WINE_DPI" != 96 ]; then
+  export WINEPREFIX="$WINEPREFIX-dpi$QUENLIT_WINE_DPI"
+else
+  unset QUENLIT_WINE_DPI
+fi
 export WINEDEBUG="${WINEDEBUG:--all}" WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 "$here/wine-prefix.sh"
 # ctest runs every test case as a program of its own and waits for every

@@ -1,11 +1,15 @@
 #include "tests/win/actions_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "actions/result_actions_win32.h"
 #include "win32/file_replace_win32.h"
 #include "win32/handles_win32.h"
+#include "tests/win/window_test_support.h"
 
 std::optional<std::string> clipboard_bytes(UINT format) {
   if (!OpenClipboard(nullptr)) return std::nullopt;
@@ -73,6 +77,34 @@ void clear_selection() {
   item.stateMask = LVIS_SELECTED;
   SendMessageW(control_handle(Control::ResultList), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
                reinterpret_cast<LPARAM>(&item));
+}
+
+void add_hits(std::initializer_list<Text> hashes) {
+  int n = 0;
+  for (const Text& hash : hashes) result_window().add_hits({make_test_hit("片名" + std::to_string(++n), hash)});
+  HWND list = control_handle(Control::ResultList);
+  const int rows = result_window().row_count();
+  ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 2000));
+}
+
+HWND find_popup_menu() {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t cls[16] = {};
+        GetClassNameW(window, cls, 16);
+        if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(cls) == L"#32768") {
+          reinterpret_cast<Search*>(param)->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 ExportFileGuard::ExportFileGuard() : path_(export_path()), aside_(path_ + L".aside-by-test") {

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ private:
 ResultHit make_test_hit(const Text& title, const Text& hash);
 void select_row(int row);
 void clear_selection();
+// Adds one hit per hash (titled 片名1, 片名2...) and waits, as a user would,
+// until the list shows them.
+void add_hits(std::initializer_list<Text> hashes);
+// The popup menu window of this process, or null.
+HWND find_popup_menu();
 
 // The export file beside the test program: whatever was there is put aside
 // while the test runs and put back afterwards.

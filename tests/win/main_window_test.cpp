@@ -17,13 +17,6 @@
 
 namespace {
 
-RECT client_rect_of(HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 TEST(MainWindow, OpensCentredOnTheScreenWithAFixedFrame) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
@@ -77,16 +70,7 @@ TEST(MainWindow, ControlsHaveTheirPlacesSizesTextsAndVisibility) {
     wchar_t cls[64] = {};
     GetClassNameW(child, cls, 64);
     EXPECT_STREQ(cls, e.window_class);
-    const RECT r = client_rect_of(child);
-    EXPECT_EQ(r.left, e.x);
-    EXPECT_EQ(r.top, e.y);
-    EXPECT_EQ(r.right - r.left, e.width);
-    // A negative height is a single-line box's least height: it grows with its font.
-    if (e.height < 0) {
-      EXPECT_GE(r.bottom - r.top, -e.height);
-    } else {
-      EXPECT_EQ(r.bottom - r.top, e.height);
-    }
+    expect_place(child, e.x, e.y, e.width, e.height);
     EXPECT_EQ(wide_window_text(child), e.text);
     EXPECT_EQ(IsWindowVisible(child) != FALSE, e.visible);
     EXPECT_TRUE(IsWindowEnabled(child));

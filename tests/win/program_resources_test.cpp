@@ -131,7 +131,7 @@ TEST(ProgramResources, VersionInformationCarriesTheProjectVersion) {
   EXPECT_EQ(info.text(L"FileDescription"), L"quenlit 种子搜索");
 }
 
-TEST(ProgramResources, ManifestNamesTheSupportedWindowsAndCommonControls6) {
+TEST(ProgramResources, ManifestNamesTheSupportedWindowsCommonControls6AndDpiAwareness) {
   ResourceModule program(program_path());
   ASSERT_TRUE(program.loaded());
   const std::string manifest = without_xml_comments(program.bytes(RT_MANIFEST, 1));
@@ -148,9 +148,10 @@ TEST(ProgramResources, ManifestNamesTheSupportedWindowsAndCommonControls6) {
   }
   EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
   EXPECT_NE(manifest.find(std::string("version=\"") + QUENLIT_PROJECT_VERSION + ".0\""), std::string::npos);
-  // The layout is in fixed pixels: the system scales the window.
-  // (dpiAware and dpiAwareness alike.)
-  EXPECT_EQ(manifest.find("dpiAware"), std::string::npos);
+  // The window lays itself out for its display's DPI: per-monitor version 2,
+  // with per-monitor and system awareness for the systems that lack it.
+  EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+  EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
 }
 
 TEST(ProgramResources, TheIconIsKept) {

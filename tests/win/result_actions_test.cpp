@@ -51,15 +51,6 @@ void double_click_list() {
   pump_messages(20);
 }
 
-// Adds one hit per hash and waits, as a user would, until the list shows them.
-void add_hits(std::initializer_list<Text> hashes) {
-  int n = 0;
-  for (const Text& hash : hashes) result_window().add_hits({make_test_hit("片名" + std::to_string(++n), hash)});
-  HWND list = control_handle(Control::ResultList);
-  const int rows = result_window().row_count();
-  ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 2000));
-}
-
 TEST(ActionsClipboard, PutsTheBytesTheUnicodeTextAndAChineseLocale) {
   const struct {
     Text text;
@@ -381,27 +372,6 @@ TEST(ActionsExport, AFileHeldOpenWithSharingIsStillWritten) {
                                                         "磁力链接 magnet:?xt=urn:btih:aaaa&xl\r\n"
                                                         "迅雷链接 magnet:?xt=urn:btih:aaaa&xl\r\n"));
   EXPECT_TRUE(file.leftovers().empty());
-}
-
-// The popup menu window of this process, or null.
-HWND find_popup_menu() {
-  struct Search {
-    HWND found = nullptr;
-  } search;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t cls[16] = {};
-        GetClassNameW(window, cls, 16);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(cls) == L"#32768") {
-          reinterpret_cast<Search*>(param)->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 TEST(ActionsMenu, ARightPressOnTheListShowsTheMenuBesideTheCursorAndItsChoiceRuns) {

@@ -2,6 +2,8 @@
 // Helpers for driving the real main window in-process under Wine.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -23,6 +25,28 @@ inline std::wstring wide_window_text(HWND window) {
 // A control's text as the wide interfaces give it: what the window really
 // holds, read without the program's own code page conversion.
 inline std::wstring wide_control_text(Control control) { return wide_window_text(control_handle(control)); }
+
+// A control's place and size in its parent's client area.
+inline RECT client_rect_of(HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Checks a control's place and size in its parent. A negative height is a
+// single-line box's least height: it grows with its font.
+inline void expect_place(HWND child, int x, int y, int width, int height) {
+  const RECT r = client_rect_of(child);
+  EXPECT_EQ(r.left, x);
+  EXPECT_EQ(r.top, y);
+  EXPECT_EQ(r.right - r.left, width);
+  if (height < 0) {
+    EXPECT_GE(r.bottom - r.top, -height);
+  } else {
+    EXPECT_EQ(r.bottom - r.top, height);
+  }
+}
 
 // Runs the window's thread's pending messages for a while.
 inline void pump_messages(int milliseconds = 50) {
