@@ -283,20 +283,29 @@ TEST(ProgramWithTwoAddresses, WhenBothFailTheStatusIsTheLastOnes) {
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
 }
 
-TEST(ProgramWithBadSettings, AMalformedSettingsFileIsReportedOnceAndTheProgramGoesOn) {
-  ProgramUnderTest program("[site]\r\naddress=127.0.0.1:99999\r\n");
+// The program's one message at start-up about its settings file: it shows
+// `problems` (what follows the file's path), is answered OK, and no second
+// one comes before the main window; gives the main window.
+void expect_one_settings_message(ProgramUnderTest& program, const std::wstring& problems, HWND* main) {
   ASSERT_EQ(program.problem(), L"");
   HWND box = program.wait_for_message_box(kStartLimitMs);
   ASSERT_NE(box, nullptr) << "no message about the settings file";
   EXPECT_EQ(text_of(box), L"提示");
-  EXPECT_EQ(message_box_text(box), L"设置文件 " + program.folder() +
-                                       L"quenlit.ini 有误：\r\n第 2 行：地址“127.0.0.1:99999”的端口“99999”不是 1 到 "
-                                       L"65535 之间的数。\r\n\r\n这次将使用默认的搜索网站 " +
-                                       default_site() + L"。");
+  EXPECT_EQ(message_box_text(box), L"设置文件 " + program.folder() + L"quenlit.ini 有误：\r\n" + problems);
   ASSERT_TRUE(press_button(box, IDOK));
-  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
-  ASSERT_NE(main, nullptr) << "the main window did not show after the message";
+  *main = program.wait_for_window(kCaption, kStartLimitMs);
+  ASSERT_NE(*main, nullptr) << "the main window did not show after the message";
   EXPECT_EQ(program.find_top_level(L"#32770"), nullptr) << "a second message came";
+}
+
+TEST(ProgramWithBadSettings, AMalformedSettingsFileIsReportedOnceAndTheProgramGoesOn) {
+  ProgramUnderTest program("[site]\r\naddress=127.0.0.1:99999\r\n");
+  HWND main = nullptr;
+  ASSERT_NO_FATAL_FAILURE(expect_one_settings_message(
+      program,
+      L"第 2 行：地址“127.0.0.1:99999”的端口“99999”不是 1 到 65535 之间的数。\r\n\r\n这次将使用默认的搜索网站 " +
+          default_site() + L"。",
+      &main));
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 
@@ -333,10 +342,9 @@ TEST(ProgramOnAChangedSite, AQuenlitIniWithItsLayoutReadsItsPages) {
   EXPECT_EQ(program.find_top_level(L"#32770"), nullptr) << "a sound file got a message";
   const RemoteList list(program.process(), ui.list);
 
-  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"纪录 片"));
-  PostMessageW(ui.search, BM_CLICK, 0, 0);
-  ASSERT_TRUE(wait_until([&] { return site.request_count() == 1 && text_of(ui.status) == kDone; }, kStepLimitMs))
-      << "status: " << testing::PrintToString(text_of(ui.status));
+  search_for(ui, L"纪录 片");
+  ASSERT_TRUE(wait_for_status(ui, kDone)) << "status: " << testing::PrintToString(text_of(ui.status));
+  ASSERT_EQ(site.request_count(), 1u);
   EXPECT_EQ(site.requests()[0].target, "/find?q=纪录%20片&page=1");
   const Row rows[2] = {{L"1", L"新版 <em>abc</em> 第1条", L"710 MB", L"2025-01-02", L"15"},
                        {L"2", L"新版 <em>abc</em> 第2条", L"720 MB", L"2025-02-02", L"25"}};
@@ -362,23 +370,16 @@ TEST(ProgramWithBadSettings, AMalformedPageValueIsReportedOnceAndKeepsTheBuiltIn
   FixtureHttpServer site{serve_fixture_pages};
   ASSERT_TRUE(site.listening());
   ProgramUnderTest program("[site]\r\naddress=" + site.host() + "\r\n[page]\r\ntitle=(.*\r\n");
-  ASSERT_EQ(program.problem(), L"");
-  HWND box = program.wait_for_message_box(kStartLimitMs);
-  ASSERT_NE(box, nullptr) << "no message about the settings file";
-  EXPECT_EQ(text_of(box), L"提示");
-  EXPECT_EQ(message_box_text(box), L"设置文件 " + program.folder() +
-                                       L"quenlit.ini 有误：\r\n第 4 行：title 的模式在第 1 个字符处有误：“(”没有与它配对的"
-                                       L"“)”。\r\n\r\n这次使用默认值：title（程序内置的模式）。");
-  ASSERT_TRUE(press_button(box, IDOK));
-  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
-  ASSERT_NE(main, nullptr) << "the main window did not show after the message";
-  EXPECT_EQ(program.find_top_level(L"#32770"), nullptr) << "a second message came";
+  HWND main = nullptr;
+  ASSERT_NO_FATAL_FAILURE(expect_one_settings_message(
+      program,
+      L"第 4 行：title 的模式在第 1 个字符处有误：“(”没有与它配对的“)”。\r\n\r\n这次使用默认值：title（程序内置的模式）。",
+      &main));
   const MainWindow ui(main);
   ASSERT_TRUE(ui.complete());
-  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
-  PostMessageW(ui.search, BM_CLICK, 0, 0);
-  ASSERT_TRUE(wait_until([&] { return site.request_count() == 1 && text_of(ui.status) == kDone; }, kStepLimitMs))
-      << "status: " << testing::PrintToString(text_of(ui.status));
+  search_for(ui, L"abc");
+  ASSERT_TRUE(wait_for_status(ui, kDone)) << "status: " << testing::PrintToString(text_of(ui.status));
+  ASSERT_EQ(site.request_count(), 1u);
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 
@@ -386,17 +387,12 @@ TEST(ProgramWithBadSettings, AMalformedPageValueIsReportedOnceAndKeepsTheBuiltIn
 // left out of the message.
 TEST(ProgramWithBadSettings, AMalformedProxyIsReportedWithoutItsPassword) {
   ProgramUnderTest program("[site]\r\n\r\nproxy=http://me:pa55word@127.0.0.1\r\n");
-  ASSERT_EQ(program.problem(), L"");
-  HWND box = program.wait_for_message_box(kStartLimitMs);
-  ASSERT_NE(box, nullptr) << "no message about the settings file";
-  const std::wstring text = message_box_text(box);
-  EXPECT_EQ(text, L"设置文件 " + program.folder() +
-                      L"quenlit.ini 有误：\r\n第 3 行：代理“http://me:***@127.0.0.1”没有写端口（例如 "
-                      L"127.0.0.1:7890）。\r\n\r\n这次使用默认值：proxy（直接连接）。");
-  EXPECT_EQ(text.find(L"pa55word"), std::wstring::npos);
-  ASSERT_TRUE(press_button(box, IDOK));
-  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
-  ASSERT_NE(main, nullptr) << "the main window did not show after the message";
+  HWND main = nullptr;
+  ASSERT_NO_FATAL_FAILURE(expect_one_settings_message(
+      program,
+      L"第 3 行：代理“http://me:***@127.0.0.1”没有写端口（例如 127.0.0.1:7890）。\r\n\r\n"
+      L"这次使用默认值：proxy（直接连接）。",
+      &main));
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 
