@@ -62,6 +62,23 @@ Text escape_query_bytes(const Text& keyword) {
   return escaped;
 }
 
+Text escape_request_path(const Text& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  Text escaped;
+  escaped.reserve(path.size());
+  for (char c : path) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      escaped += '%';
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 0xF];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 Text search_page_path(const Text& path_template, const Text& keyword, std::int32_t page) {
   static const Text kKeyword = kKeywordPlaceholder;
   static const Text kPage = kPagePlaceholder;

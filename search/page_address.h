@@ -31,6 +31,11 @@ Text search_page_address(const Text& origin, const Text& keyword, std::int32_t p
 Text escape_path_bytes(const Text& keyword);
 Text escape_query_bytes(const Text& keyword);
 
+// A path the site gave (a redirect's Location) as it goes into the request
+// line: spaces and control bytes written as %XX, so that it stays one word
+// of the line; every other byte as it is.
+Text escape_request_path(const Text& path);
+
 struct HttpTarget {
   bool secure = false;     // https
   Text host;               // a name, an IPv4 address or an IPv6 address without its brackets

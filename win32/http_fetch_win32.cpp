@@ -177,7 +177,9 @@ std::optional<HttpTarget> redirect_target(HINTERNET request, int status, const H
   char location[2048] = {};
   DWORD size = sizeof location - 1;
   if (!HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location, &size, nullptr) || size == 0) return std::nullopt;
-  const std::string to(location, size);
+  // The site's text: a space or a control byte in it goes escaped, so that
+  // it cannot add to the request line.
+  const std::string to = escape_request_path(std::string(location, size));
   if (to.find("://") != std::string::npos) return split_http_address(to);
   if (to.compare(0, 2, "//") == 0) return split_http_address((from.secure ? "https:" : "http:") + to);
   // The same site: only the path changes (a fragment is never sent).

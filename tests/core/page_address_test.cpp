@@ -64,4 +64,11 @@ TEST(PageAddress, BuildsThePathFromItsTemplate) {
   EXPECT_EQ(search_page_address("http://h", "abc", 1), "http://h/search/abc_ctime_1.html");
 }
 
+// A redirect's Location is the site's text: it stays one word of the request line.
+TEST(PageAddress, ARedirectPathKeepsToOneWord) {
+  EXPECT_EQ(escape_request_path("/a b\tc\x7F?q=x%20y#f"), "/a%20b%09c%7F?q=x%20y#f");
+  EXPECT_EQ(escape_request_path("/纪录片/1.html"), "/纪录片/1.html");
+  EXPECT_EQ(escape_request_path("/x HTTP/1.1\r\nHost: other"), "/x%20HTTP/1.1%0D%0AHost:%20other");
+}
+
 }  // namespace
