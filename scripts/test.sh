@@ -20,4 +20,7 @@ WINEPREFIX="$root/build-win/wineprefix" "$root/scripts/wine-prefix.sh"
 for dpi in 120 144; do
   QUENLIT_WINE_DPI=$dpi WINEPREFIX="$root/build-win/wineprefix-dpi$dpi" "$root/scripts/wine-prefix.sh"
 done
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build-win" --output-on-failure
+# Now and then Wine fails to start a test program at all (the case ends in a
+# tenth of a second with no output); a case that fails is run once more, so
+# that only a case that fails twice fails the run.
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build-win" --output-on-failure --repeat until-pass:2
