@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/ascii.h"
 #include "text/characters.h"
 
 namespace {
@@ -13,7 +14,6 @@ unsigned char byte_at(const Text& text, size_t i) { return static_cast<unsigned 
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 size_t skip_digits(const Text& s, size_t at) {
   while (at < s.size() && is_digit(s[at])) ++at;
@@ -33,7 +33,7 @@ size_t decimal_end(const Text& s, size_t at) {
     }
   }
   if (!any_digit) return at;
-  if (i < s.size() && lower(s[i]) == 'e') {
+  if (i < s.size() && lower_ascii(s[i]) == 'e') {
     size_t e = i + 1;
     if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
     const size_t digits_end = skip_digits(s, e);

@@ -9,7 +9,7 @@
 #include "search/fetch_limits.h"
 #include "search/host_port.h"
 #include "search/page_address.h"
-#include "search/result_rows.h"
+#include "text/ascii.h"
 #include "text/characters.h"
 #include "text/code_page.h"
 #include "text/decimal.h"
@@ -24,18 +24,12 @@ Text file_text(const std::string& bytes) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 Text trim(const Text& s) {
   size_t begin = 0, end = s.size();
   while (begin < end && is_blank(s[begin])) ++begin;
   while (end > begin && is_blank(s[end - 1])) --end;
   return s.substr(begin, end - begin);
-}
-
-Text lower_ascii(Text s) {
-  for (char& c : s) c = lower(c);
-  return s;
 }
 
 Text line_label(size_t number) { return "第 " + std::to_string(number) + " 行"; }

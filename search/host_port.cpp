@@ -2,15 +2,8 @@
 
 #include <string>
 
+#include "text/ascii.h"
 #include "text/decimal.h"
-
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool is_hex_digit(char c) { return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-
-}  // namespace
 
 bool is_host_name(const Text& host) {
   if (host.empty()) return false;
@@ -23,7 +16,7 @@ bool is_host_name(const Text& host) {
     return true;
   }
   for (char c : host) {
-    if (!is_digit(c) && !is_letter(c) && c != '-' && c != '.' && c != '_') return false;
+    if (!is_ascii_digit(c) && !is_ascii_letter(c) && c != '-' && c != '.' && c != '_') return false;
   }
   return true;
 }

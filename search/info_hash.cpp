@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
+
 namespace {
 
 constexpr size_t kHexHashLength = 40;     // SHA-1, hexadecimal
 constexpr size_t kBase32HashLength = 32;  // SHA-1, base32
 
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-bool is_base32_digit(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '2' && c <= '7'); }
+bool is_base32_digit(char c) { return is_ascii_letter(c) || (c >= '2' && c <= '7'); }
 
 }  // namespace
 

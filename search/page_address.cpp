@@ -2,19 +2,13 @@
 
 #include <string>
 
+#include "text/ascii.h"
 #include "text/characters.h"
 #include "text/decimal.h"
 
 namespace {
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == 0x7F || c == ' ' || c == '#' || c == '?' || c == '%'; }
-
-Text lower_ascii(Text s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
 
 // 1 to 65535 in at most five decimal digits.
 std::optional<std::uint16_t> port_number(const Text& digits) {

@@ -4,15 +4,9 @@
 #include <optional>
 
 #include "search/host_port.h"
+#include "text/ascii.h"
 
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-Text lower_ascii(Text s) {
-  for (char& c : s) c = lower(c);
-  return s;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
