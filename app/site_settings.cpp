@@ -63,7 +63,6 @@ using ReadValue = std::optional<Text> (*)(const Text& value, SiteSettings& into)
 std::optional<Text> read_addresses(const Text& value, SiteSettings& into) {
   SiteAddresses addresses = parse_site_address_list(value);
   if (!addresses.problem.empty()) return addresses.problem;
-  into.origin = addresses.origins.front();
   into.origins = std::move(addresses.origins);
   return std::nullopt;
 }

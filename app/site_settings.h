@@ -44,14 +44,14 @@ struct SettingsProblem {
 };
 
 struct SiteSettings {
-  // "http://host", "http://host:port", "https://host" or "https://host:port";
-  // empty when the file names no site (or names it wrongly): the built-in one.
-  Text origin;
+  // Every address of `address=`, in the file's order, each "http://host",
+  // "http://host:port", "https://host" or "https://host:port"; empty when the
+  // file names none (or names them wrongly): the built-in site.
+  std::vector<Text> origins;
+  // The first of them; empty when there are none.
+  Text origin() const { return origins.empty() ? Text() : origins.front(); }
   // The fetch time limit in seconds; 0 when the file gives none: the default.
   int timeout_seconds = 0;
-  // Every address of `address=`, in the file's order (the first is `origin`);
-  // empty when the file names none (or names them wrongly).
-  std::vector<Text> origins;
   // How the site is reached; direct when the file gives no proxy (or gives
   // it wrongly).
   ProxySetting proxy;

@@ -50,7 +50,7 @@ TEST(SettingsSample, AsShippedItChangesNothing) {
   ASSERT_FALSE(sample.empty());
   const SiteSettings settings = parse_site_settings(sample);
   EXPECT_TRUE(settings.problems.empty());
-  EXPECT_EQ(settings.origin, "");
+  EXPECT_EQ(settings.origin(), "");
 }
 
 TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
@@ -64,7 +64,7 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
     const SiteSettings settings = parse_site_settings(joined(edited));
     EXPECT_TRUE(settings.problems.empty()) << lines[i];
     if (lines[i].rfind(";address=", 0) == 0) {
-      EXPECT_NE(settings.origin, "") << lines[i];
+      EXPECT_NE(settings.origin(), "") << lines[i];
     }
     if (lines[i].rfind(";proxy=", 0) == 0) {
       EXPECT_NE(settings.proxy.kind, ProxySetting::Kind::kDirect) << lines[i];

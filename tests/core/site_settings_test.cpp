@@ -27,7 +27,7 @@ Text problems_of(const SiteSettings& settings) {
 void expect_cases(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
     const SiteSettings settings = parse_site_settings(c->file);
-    EXPECT_EQ(settings.origin, c->origin) << c->file;
+    EXPECT_EQ(settings.origin(), c->origin) << c->file;
     EXPECT_EQ(problems_of(settings), c->problem) << c->file;
   }
 }
@@ -108,7 +108,7 @@ TEST(SiteSettings, AddressMayListSeveralSitesSeparatedBySpaces) {
   for (const auto& c : cases) {
     const SiteSettings settings = parse_site_settings(c.file);
     EXPECT_EQ(settings.origins, c.origins) << c.file;
-    EXPECT_EQ(settings.origin, c.origins.empty() ? Text() : c.origins.front()) << c.file;
+    EXPECT_EQ(settings.origin(), c.origins.empty() ? Text() : c.origins.front()) << c.file;
     EXPECT_EQ(problems_of(settings), c.problem) << c.file;
   }
 }
@@ -194,7 +194,7 @@ TEST(SiteSettings, AKeyWithAProblemKeepsItsDefaultAndTheRestIsTaken) {
       "path=/s?q={keyword}&p={page}\n"
       "title=(\n"
       "date=<i>(.*)</i>\n");
-  EXPECT_EQ(settings.origin, "");
+  EXPECT_EQ(settings.origin(), "");
   EXPECT_EQ(settings.timeout_seconds, 7);
   EXPECT_EQ(settings.page.path, "/s?q={keyword}&p={page}");
   EXPECT_EQ(settings.page.patterns[0], title_pattern);
