@@ -8,7 +8,33 @@
 
 namespace {
 
-bool needs_escape(unsigned char c) { return c < 0x20 || c == 0x7F || c == ' ' || c == '#' || c == '?' || c == '%'; }
+// In the path: what would end or cut it (a space, '#', '?'), '%' itself and
+// control bytes.
+bool escaped_in_path(unsigned char c) { return c < 0x20 || c == 0x7F || c == ' ' || c == '#' || c == '?' || c == '%'; }
+// In a query, what would also split the value from the next one.
+bool escaped_in_query(unsigned char c) { return escaped_in_path(c) || c == '&' || c == '+' || c == '='; }
+// In a path the site gave: what would end its word of the request line.
+bool escaped_in_request_line(unsigned char c) { return c <= 0x20 || c == 0x7F; }
+
+// `text` with every byte that `escaped` picks written as %XX. Byte by byte is
+// safe for code page 936: the second byte of a double-byte character is 0x40
+// or above and never 0x7F, so it is never one of the bytes picked above.
+Text percent_escaped(const Text& text, bool (*escaped)(unsigned char)) {
+  static const char kHex[] = "0123456789ABCDEF";
+  Text out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (escaped(byte)) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 // 1 to 65535 in at most five decimal digits.
 std::optional<std::uint16_t> port_number(const Text& digits) {
@@ -19,59 +45,11 @@ std::optional<std::uint16_t> port_number(const Text& digits) {
 
 }  // namespace
 
-Text escape_path_bytes(const Text& keyword) {
-  static const char kHex[] = "0123456789ABCDEF";
-  Text escaped;
-  escaped.reserve(keyword.size());
-  // Byte by byte is safe for code page 936: the second byte of a double-byte
-  // character is 0x40 or above and never 0x7F, so it is never one of these.
-  for (char c : keyword) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (needs_escape(byte)) {
-      escaped += '%';
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0xF];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
+Text escape_path_bytes(const Text& keyword) { return percent_escaped(keyword, escaped_in_path); }
 
-Text escape_query_bytes(const Text& keyword) {
-  static const char kHex[] = "0123456789ABCDEF";
-  Text escaped;
-  escaped.reserve(keyword.size());
-  // As in the path, byte by byte: no second byte of a double-byte character
-  // is one of these either.
-  for (char c : escape_path_bytes(keyword)) {
-    if (c == '&' || c == '+' || c == '=') {
-      escaped += '%';
-      escaped += kHex[static_cast<unsigned char>(c) >> 4];
-      escaped += kHex[c & 0xF];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
+Text escape_query_bytes(const Text& keyword) { return percent_escaped(keyword, escaped_in_query); }
 
-Text escape_request_path(const Text& path) {
-  static const char kHex[] = "0123456789ABCDEF";
-  Text escaped;
-  escaped.reserve(path.size());
-  for (char c : path) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F) {
-      escaped += '%';
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0xF];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
+Text escape_request_path(const Text& path) { return percent_escaped(path, escaped_in_request_line); }
 
 Text search_page_path(const Text& path_template, const Text& keyword, std::int32_t page) {
   static const Text kKeyword = kKeywordPlaceholder;
