@@ -1,7 +1,9 @@
 #pragma once
 // The main window's private messages. Workers send them (SendMessage), so each
 // change is carried out whole on the window's thread while the worker waits;
-// the window's thread itself never waits on a worker.
+// the window's thread itself never waits on a worker. wParam of each is the
+// sending search's ticket number: the window carries out only the newest
+// search's changes.
 #include <windows.h>
 
 enum AppMessage : UINT {
@@ -9,5 +11,8 @@ enum AppMessage : UINT {
   WM_APP_ROW_COUNT,                // result: number of rows
   WM_APP_SET_STATUS,               // lParam: const Text*, the status line's new text
   WM_APP_ADD_HITS,                 // lParam: std::vector<ResultHit>*, hits taken over in order, each whole;
-                                   // result: 1 when they were taken over
+                                   // result: 1 when they were taken over, kStaleSearch when
+                                   // a newer search owns the window
 };
+
+constexpr LRESULT kStaleSearch = 2;

@@ -26,25 +26,31 @@ public:
   ScreenPoint keyboard_menu_point() override { return g_results.keyboard_menu_point(); }
 };
 
-// Workers' requests, each sent to the window's thread and carried out whole
-// there (window_procedure_win32.cpp). Nothing is sent once the window has gone.
+// Workers' requests, each sent to the window's thread with the search's
+// ticket and carried out whole there (window_procedure_win32.cpp). Nothing is
+// sent once the window has gone.
 class MainResultWindow : public ResultWindow {
 public:
+  // 0: whichever search is the newest at the moment of each call.
+  explicit MainResultWindow(std::uint64_t ticket) : ticket_(ticket) {}
   void clear_list() override { send(WM_APP_CLEAR_LIST, nullptr); }
   void set_status(const Text& text) override { send(WM_APP_SET_STATUS, &text); }
   void add_hits(std::vector<ResultHit> hits) override {
     const size_t count = hits.size();
-    if (send(WM_APP_ADD_HITS, &hits) != 1) g_dropped_hits += static_cast<unsigned>(count);
+    const LRESULT taken = send(WM_APP_ADD_HITS, &hits);
+    if (taken != 1 && taken != kStaleSearch) g_dropped_hits += static_cast<unsigned>(count);
   }
   int row_count() override { return static_cast<int>(send(WM_APP_ROW_COUNT, nullptr)); }
 
 private:
   // Returns the answer, or 0 (with nothing done) when there is no window.
-  static LRESULT send(UINT message, const void* argument) {
+  LRESULT send(UINT message, const void* argument) const {
     HWND window = g_window.load();
     if (!window) return 0;
-    return SendMessageW(window, message, 0, reinterpret_cast<LPARAM>(argument));
+    const std::uint64_t ticket = ticket_ ? ticket_ : search_tickets().newest();
+    return SendMessageW(window, message, static_cast<WPARAM>(ticket), reinterpret_cast<LPARAM>(argument));
   }
+  const std::uint64_t ticket_;
 };
 
 }  // namespace
@@ -67,8 +73,17 @@ ResultView& result_view() {
   return view;
 }
 
+SearchTickets& search_tickets() {
+  static SearchTickets tickets;
+  return tickets;
+}
+
+std::unique_ptr<ResultWindow> result_window_for(std::uint64_t ticket) {
+  return std::make_unique<MainResultWindow>(ticket);
+}
+
 ResultWindow& result_window() {
-  static MainResultWindow window;
+  static MainResultWindow window(0);
   return window;
 }
 

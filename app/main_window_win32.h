@@ -6,9 +6,13 @@
 // window_controls_win32.h.
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
+
 #include "actions/result_view.h"
 #include "app/result_list_win32.h"
 #include "search/result_window.h"
+#include "search/search_ticket.h"
 #include "text/text.h"
 
 extern const char kWindowCaption[];
@@ -29,9 +33,17 @@ Text collected_text();
 // The result list and the collected text, as the result actions read them.
 ResultView& result_view();
 
+// Which search command is the newest: the commands take a ticket on the
+// window's thread, and the window carries out only that search's changes.
+SearchTickets& search_tickets();
+
 // --- for workers, from their own threads -----------------------------------
-// Each call is carried out whole on the window's thread; once the window is
-// closing, calls do nothing (a row count then reads 0).
+// The window as the search with ticket `ticket` sees it. Each call is carried
+// out whole on the window's thread, and only while that search is the newest;
+// once the window is closing, or the search is stale, calls do nothing (a row
+// count then reads 0).
+std::unique_ptr<ResultWindow> result_window_for(std::uint64_t ticket);
+// The window as the newest search at the moment of each call sees it.
 ResultWindow& result_window();
 // How many hits were handed to the window after it had begun closing, and so
 // dropped.

@@ -10,6 +10,7 @@
 #include "search/page_text.h"
 #include "search/search_origin.h"
 #include "search/search_status.h"
+#include "search/search_ticket.h"
 #include "search/search_worker.h"
 #include "win32/http_fetch_win32.h"
 
@@ -29,31 +30,40 @@ void pump_thread_messages() {
 struct SearchJob {
   std::int32_t page;
   Text keyword;
+  std::shared_ptr<SearchTicket> ticket;
 };
+
+void run_search_with_ticket(std::int32_t page, const Text& keyword, const std::shared_ptr<SearchTicket>& ticket) {
+  // run_search tells every failure in the status line; this only keeps an
+  // exception from the setting up (out of memory) from ending the program.
+  try {
+    const std::unique_ptr<ResultWindow> window = result_window_for(ticket->number);
+    const auto fetch = [](const Text& address, const FetchWatch& watch) { return http_get(address, watch); };
+    const SearchServices services{search_origins(),      fetch,         pump_thread_messages, *window, page_text,
+                                  note_answering_origin, page_layout(), &ticket->stale};
+    run_search(page, keyword, services);
+  } catch (...) {
+    if (!ticket->stale.stopped()) result_window().set_status(kOutOfMemoryStatus);
+  }
+  finished_workers.fetch_add(1);
+}
 
 DWORD WINAPI run_search_job(LPVOID parameter) {
   std::unique_ptr<SearchJob> job(static_cast<SearchJob*>(parameter));
-  search_worker(job->page, job->keyword);
+  run_search_with_ticket(job->page, job->keyword, job->ticket);
   return 0;
 }
 
 }  // namespace
 
 void search_worker(std::int32_t page, const Text& keyword) {
-  // run_search tells every failure in the status line; this only keeps an
-  // exception from the setting up (out of memory) from ending the program.
-  try {
-    const SearchServices services{search_origins(), http_get,        pump_thread_messages, result_window(),
-                                  page_text,        note_answering_origin, page_layout()};
-    run_search(page, keyword, services);
-  } catch (...) {
-    result_window().set_status(kOutOfMemoryStatus);
-  }
-  finished_workers.fetch_add(1);
+  run_search_with_ticket(page, keyword, search_tickets().take());
 }
 
 void start_search_thread(std::int32_t page, const Text& keyword) {
-  auto job = std::make_unique<SearchJob>(SearchJob{page, keyword});
+  // The ticket is taken here, on the commands' thread: from this moment the
+  // searches before this one hand the window nothing more.
+  auto job = std::make_unique<SearchJob>(SearchJob{page, keyword, search_tickets().take()});
   HANDLE thread = CreateThread(nullptr, 0, run_search_job, job.get(), 0, nullptr);
   if (!thread) return;
   job.release();  // the thread owns it now

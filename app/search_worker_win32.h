@@ -5,10 +5,13 @@
 
 #include "text/text.h"
 
-// One run for `page` of `keyword` on the calling thread; returns when the page is done.
+// One run for `page` of `keyword` on the calling thread, as the newest search
+// (every search before it goes stale); returns when the page is done.
 void search_worker(std::int32_t page, const Text& keyword);
 
-// Starts search_worker on a new thread and returns at once; nothing waits for it.
+// Makes this search the newest (every search before it goes stale at once,
+// closing its connection), starts search_worker for it on a new thread and
+// returns at once; nothing waits for it.
 void start_search_thread(std::int32_t page, const Text& keyword);
 
 // Test seam: points the worker at "http://" + `host` from now on; an empty

@@ -113,6 +113,8 @@ void on_nc_destroy() {
 
 // The workers' requests (app_messages_win32.h). Once the window is closing
 // nothing more is taken over; the sender counts the hits it could not hand over.
+bool owns_window(WPARAM ticket) { return search_tickets().is_newest(ticket); }
+
 LRESULT on_clear_list() {
   main_result_list().clear_rows();
   return 0;
@@ -169,13 +171,17 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_NCDESTROY:
       on_nc_destroy();
       break;
+    // A worker's change is carried out only while its search is the newest:
+    // a command on this thread makes the searches before it stale, so
+    // nothing of theirs comes after it.
     case WM_APP_CLEAR_LIST:
-      return g_closing ? 0 : on_clear_list();
+      return g_closing || !owns_window(wparam) ? 0 : on_clear_list();
     case WM_APP_ROW_COUNT:
-      return g_closing ? 0 : on_row_count();
+      return g_closing || !owns_window(wparam) ? 0 : on_row_count();
     case WM_APP_SET_STATUS:
-      return g_closing ? 0 : on_set_status(*reinterpret_cast<const Text*>(lparam));
+      return g_closing || !owns_window(wparam) ? 0 : on_set_status(*reinterpret_cast<const Text*>(lparam));
     case WM_APP_ADD_HITS:
+      if (!g_closing && !owns_window(wparam)) return kStaleSearch;
       return g_closing ? 0 : on_add_hits(*reinterpret_cast<std::vector<ResultHit>*>(lparam));
   }
   return DefWindowProcW(window, message, wparam, lparam);

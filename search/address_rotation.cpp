@@ -11,6 +11,7 @@ bool try_next_address(FetchOutcome outcome, int http_status) {
     case FetchOutcome::kProxyUnreachable:
     case FetchOutcome::kProxyRefused:
     case FetchOutcome::kCertificateInvalid:
+    case FetchOutcome::kStopped:
       return false;
   }
   return false;

@@ -16,6 +16,7 @@ enum class FetchOutcome {
   kProxyRefused,       // the proxy wants a login, or refused the one given
   kCertificateInvalid, // the site's certificate is not trusted, has expired or
                        // names another host (never worked around)
+  kStopped,  // a newer search overtook this one: the connection was let go
 };
 
 struct FetchResult {

@@ -114,3 +114,35 @@ std::optional<HttpTarget> split_http_address(const Text& whole) {
   target.host = host;
   return target;
 }
+
+namespace {
+
+// Whether `text` up to `end` is a URL scheme: a letter, then letters, digits, '+', '-' or '.'.
+bool is_scheme(const Text& text, size_t end) {
+  if (end == 0 || !is_ascii_letter(text[0])) return false;
+  for (size_t i = 1; i < end; ++i) {
+    const char c = text[i];
+    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<HttpTarget> redirect_destination(const HttpTarget& from, const Text& location) {
+  const Text to = escape_request_path(location.substr(0, location.find('#')));
+  const size_t colon = to.find(':');
+  if (colon != Text::npos && colon < to.find_first_of("/?") && is_scheme(to, colon)) return split_http_address(to);
+  if (to.compare(0, 2, "//") == 0) return split_http_address((from.secure ? "https:" : "http:") + to);
+  HttpTarget next = from;
+  const Text current_path = from.path.substr(0, from.path.find('?'));
+  if (to.empty()) return next;
+  if (to[0] == '/') {
+    next.path = to;
+  } else if (to[0] == '?') {
+    next.path = current_path + to;
+  } else {
+    next.path = current_path.substr(0, current_path.rfind('/') + 1) + to;
+  }
+  return next;
+}

@@ -48,3 +48,12 @@ struct HttpTarget {
 // stands. Anything after a '#' is dropped (a fragment is never sent). Nothing
 // for another scheme, an empty host or a port outside 1 to 65535.
 std::optional<HttpTarget> split_http_address(const Text& address);
+
+// Where a redirect's Location leads from `from`, read as a browser reads it:
+// an address of its own only when a scheme stands before the first '/', '?'
+// or '#' ("http://x/a", "https://x"); "//host/path" on the same scheme; a
+// path on the same site ("/go?to=http://x"); the same path with another
+// query ("?page=2"); or a path beside the current one ("page2.html"). The
+// site's text goes through escape_request_path; a fragment is dropped.
+// Nothing for another scheme, or an address that cannot be asked.
+std::optional<HttpTarget> redirect_destination(const HttpTarget& from, const Text& location);

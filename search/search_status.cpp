@@ -1,5 +1,6 @@
 #include "search/search_status.h"
 
+#include <cstddef>
 #include <string>
 
 const Text kSearchingStatus = "正在搜索....";
@@ -18,6 +19,8 @@ Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, i
       return "搜索失败：代理服务器拒绝访问";
     case FetchOutcome::kCertificateInvalid:
       return "搜索失败：网站证书无效";
+    case FetchOutcome::kStopped:  // an overtaken search says nothing more; this is for the record
+      return "搜索已被新的搜索取代";
     case FetchOutcome::kWhole:
     case FetchOutcome::kIncomplete:
       break;
@@ -28,4 +31,17 @@ Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, i
   if (error_status && page_hits == 0) return "搜索失败：网站返回" + std::to_string(http_status);
   const Text count = "共获取【" + std::to_string(rows) + "】条信息";
   return (outcome == FetchOutcome::kIncomplete ? "页面不完整" : "搜索完毕") + count;
+}
+
+Text receiving_status(std::size_t bytes) {
+  constexpr std::size_t kKilobyte = 1024, kMegabyte = 1024 * 1024;
+  Text amount;
+  if (bytes < kMegabyte) {
+    amount = std::to_string(bytes / kKilobyte) + " KB";
+  } else {
+    // One decimal, rounded down, so that it never shows more than came.
+    const std::size_t tenths = bytes / kMegabyte * 10 + bytes % kMegabyte * 10 / kMegabyte;
+    amount = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+  }
+  return kSearchingStatus + "（已收到 " + amount + "）";
 }

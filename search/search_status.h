@@ -1,6 +1,8 @@
 #pragma once
 // The texts of the status line, and the choice of the final one from how the
 // fetch ended. Each fits the status line's 182 pixels.
+#include <cstddef>
+
 #include "search/fetch_result.h"
 #include "text/text.h"
 
@@ -19,3 +21,8 @@ extern const Text kInternalFailureStatus;  // anything else that stopped a worke
 //   incomplete            -> "页面不完整共获取【rows】条信息"
 //   otherwise             -> "搜索完毕共获取【rows】条信息"
 Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows);
+
+// While a page has been arriving for a while: how much of it has come,
+// "正在搜索....（已收到 350 KB）", in KB below 1 MB and in MB with one
+// decimal from there on ("正在搜索....（已收到 1.5 MB）").
+Text receiving_status(std::size_t bytes);

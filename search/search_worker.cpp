@@ -29,19 +29,22 @@ constexpr size_t kMostHitsPerBatch = 1000;
 // once a frame has passed since it last did: as often as anything waiting for
 // it could notice, and not after every hit, which costs some 30 us a time
 // under Wine (a third of a second for 10 000 hits).
+bool gone_stale(const SearchServices& services) { return services.stale && services.stale->stopped(); }
+
+// A search that has gone stale stops reading hits and hands nothing more over.
 void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const SearchServices& services) {
   using Clock = std::chrono::steady_clock;
   std::vector<ResultHit> batch;
   Clock::time_point oldest;
   Clock::time_point last_yield = Clock::now();
   const auto hand_over = [&] {
-    if (batch.empty()) return;
+    if (batch.empty() || gone_stale(services)) return;
     std::vector<ResultHit> handed;
     handed.swap(batch);
     services.window.add_hits(std::move(handed));
   };
   PageHits hits(objects);
-  for (ResultHit hit; hits.next(hit);) {
+  for (ResultHit hit; !gone_stale(services) && hits.next(hit);) {
     const Clock::time_point now = Clock::now();
     if (batch.empty()) oldest = now;
     batch.push_back(std::move(hit));
@@ -55,13 +58,45 @@ void hand_hits_to_window(const std::array<RegexObject, 6>& objects, const Search
   services.yield();
 }
 
+// While a page has been arriving for more than a second, the status line says
+// how much has come, a few times a second at most.
+class ArrivalReport {
+public:
+  explicit ArrivalReport(const SearchServices& services) : services_(services) {}
+
+  void arrived(std::size_t bytes) {
+    const Clock::time_point now = Clock::now();
+    if (bytes == 0) {  // a new answer's head: its body starts now
+      started_ = now;
+      return;
+    }
+    if (now - started_ < kQuietStart || now - last_told_ < kLeastInterval) return;
+    last_told_ = now;
+    if (!gone_stale(services_)) services_.window.set_status(receiving_status(bytes));
+  }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds kQuietStart{1};
+  static constexpr std::chrono::milliseconds kLeastInterval{250};
+  const SearchServices& services_;
+  Clock::time_point started_ = Clock::now();
+  Clock::time_point last_told_{};
+};
+
 // The page from the first origin that answers; when none does, how the last
-// one tried failed. The status stays "正在搜索...." meanwhile.
+// one tried failed. The status stays "正在搜索...." meanwhile, apart from how
+// much of a slow page has come.
 FetchResult fetch_from_first_answering(const Text& path_template, std::int32_t page, const Text& keyword,
                                        const SearchServices& services) {
+  ArrivalReport report(services);
+  FetchWatch watch;
+  watch.stop = services.stale;
+  watch.arrived = [&report](std::size_t bytes) { report.arrived(bytes); };
   FetchResult fetched;
   for (const Text& origin : services.origins) {
-    fetched = services.fetch(search_page_address(origin, path_template, keyword, page));
+    if (gone_stale(services)) break;
+    fetched = services.fetch(search_page_address(origin, path_template, keyword, page), watch);
     if (site_answered(fetched.outcome, fetched.http_status)) {
       if (services.answered) services.answered(origin);
       break;
@@ -75,7 +110,11 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
   const std::shared_ptr<const PageLayout> held = services.layout ? services.layout : page_layout();
   const PageLayout& layout = *held;
   std::array<RegexObject, 6> objects;
+  // Each step looks first whether a newer search has taken the window over;
+  // the window looks again on its own thread, so nothing slips in between.
+  if (gone_stale(services)) return;
   services.window.clear_list();
+  if (gone_stale(services)) return;
   services.window.set_status(kSearchingStatus);
 
   PageTextSlot::Handle decoded;
@@ -87,17 +126,22 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
     http_status = fetched.http_status;
     // Decoded over its own bytes, so that the page is never held twice, and
     // read as the page is a text: up to its first zero byte.
+    if (gone_stale(services)) return;
     decoded = std::make_shared<const Text>(decode_page_text(std::move(fetched.body), true));
   }
+  if (gone_stale(services)) return;
   // The worker keeps its own hold: another worker's replacement or the
   // release at exit never frees the text its patterns run over.
   services.page_text.publish(decoded);
 
   for (size_t i = 0; i < objects.size(); ++i) objects[i].create(layout.patterns[i], decoded);
   hand_hits_to_window(objects, services);
+  if (gone_stale(services)) return;
 
   const int page_hits = objects[0].match_count();
-  services.window.set_status(final_search_status(outcome, http_status, page_hits, services.window.row_count()));
+  const int rows = services.window.row_count();
+  if (gone_stale(services)) return;
+  services.window.set_status(final_search_status(outcome, http_status, page_hits, rows));
 
   // Objects go in table order, then the worker's hold on its text.
   for (RegexObject& object : objects) object = RegexObject();
@@ -109,6 +153,7 @@ void run_search(std::int32_t page, const Text& keyword, const SearchServices& se
   // By the time a handler runs, the page, its text and its objects are gone
   // again, so there is room to say what happened.
   const auto say = [&](const Text& status) {
+    if (gone_stale(services)) return;
     try {
       services.window.set_status(status);
     } catch (...) {

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "search/fetch_result.h"
+#include "search/fetch_watch.h"
 #include "search/page_address.h"
 #include "search/page_layout.h"
 #include "search/page_text.h"
 #include "search/result_window.h"
+#include "search/stop_signal.h"
 #include "text/text.h"
 
 // What one run needs from the program around it.
@@ -21,7 +23,8 @@ struct SearchServices {
   // one or more: a search tries them in this order until one answers.
   std::vector<Text> origins;
   // HTTP GET of an address: the body's bytes and how the exchange ended.
-  std::function<FetchResult(const Text& address)> fetch;
+  // It is told when the search goes stale and tells how much has come.
+  std::function<FetchResult(const Text& address, const FetchWatch& watch)> fetch;
   // Processes what is waiting for the worker's own thread; runs between hits.
   std::function<void()> yield;
   ResultWindow& window;
@@ -31,10 +34,15 @@ struct SearchServices {
   // Where a result page is asked for and how its hits are read; the layout
   // in force (page_layout()) when null.
   std::shared_ptr<const PageLayout> layout = nullptr;
+  // Stops when a newer search command overtakes this search: from then on
+  // the run hands nothing more to the window (no row, record, status or page
+  // text) and ends. Null: it is never overtaken.
+  const StopSignal* stale = nullptr;
 };
 
 // One run for `page` of `keyword`; returns when the page is done, with the
-// status line telling how it ended. Nothing is thrown out of it: a worker that
-// runs out of memory, or fails in any other way, ends its search with a status
-// that says so, and what was collected before stays.
+// status line telling how it ended, or as soon as it has gone stale. Nothing
+// is thrown out of it: a worker that runs out of memory, or fails in any other
+// way, ends its search with a status that says so (unless it has gone stale),
+// and what was collected before stays.
 void run_search(std::int32_t page, const Text& keyword, const SearchServices& services);

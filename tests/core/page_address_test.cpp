@@ -71,4 +71,37 @@ TEST(PageAddress, ARedirectPathKeepsToOneWord) {
   EXPECT_EQ(escape_request_path("/x HTTP/1.1\r\nHost: other"), "/x%20HTTP/1.1%0D%0AHost:%20other");
 }
 
+// A redirect's Location read as a browser reads it: only a scheme before the
+// first '/', '?' or '#' makes it an address of its own.
+TEST(PageAddress, ARedirectLeadsWhereABrowserWouldGo) {
+  HttpTarget from;
+  from.host = "site.test";
+  from.port = 8080;
+  from.path = "/search/a/b_ctime_1.html?x=1/2";
+  const struct {
+    Text location;
+    std::optional<Text> lands;  // scheme://host:port/path, or nothing when it is not followed
+  } cases[] = {
+      {"/go?to=http://x", "http://site.test:8080/go?to=http://x"},
+      {"?page=2", "http://site.test:8080/search/a/b_ctime_1.html?page=2"},
+      {"c_ctime_2.html", "http://site.test:8080/search/a/c_ctime_2.html"},
+      {"c.html?to=https://x/y", "http://site.test:8080/search/a/c.html?to=https://x/y"},
+      {"https://mirror.test/s", "https://mirror.test:443/s"},
+      {"HTTP://Mirror.test:81", "http://Mirror.test:81/"},
+      {"//cdn.test/p", "http://cdn.test:80/p"},
+      {"/p#fragment", "http://site.test:8080/p"},
+      {"/a b", "http://site.test:8080/a%20b"},
+      {"ftp://files.test/x", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"http://", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    const std::optional<HttpTarget> to = redirect_destination(from, c.location);
+    ASSERT_EQ(to.has_value(), c.lands.has_value());
+    if (!to) continue;
+    EXPECT_EQ((to->secure ? "https://" : "http://") + to->host + ":" + std::to_string(to->port) + to->path, *c.lands);
+  }
+}
+
 }  // namespace

@@ -37,4 +37,21 @@ TEST(SearchStatus, TheFinalTextFollowsHowTheFetchEnded) {
   }
 }
 
+TEST(SearchStatus, HowMuchOfASlowPageHasComeInKilobytesThenMegabytes) {
+  const struct {
+    size_t bytes;
+    Text status;
+  } cases[] = {
+      {0, "正在搜索....（已收到 0 KB）"},
+      {1023, "正在搜索....（已收到 0 KB）"},
+      {350 * 1024 + 1023, "正在搜索....（已收到 350 KB）"},
+      {1048575, "正在搜索....（已收到 1023 KB）"},
+      {1048576, "正在搜索....（已收到 1.0 MB）"},
+      {1572864, "正在搜索....（已收到 1.5 MB）"},
+      {1677721, "正在搜索....（已收到 1.5 MB）"},  // 1.59999: never more than came
+      {size_t{256} << 20, "正在搜索....（已收到 256.0 MB）"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(receiving_status(c.bytes), c.status) << c.bytes;
+}
+
 }  // namespace

@@ -39,18 +39,26 @@ public:
   void clear_list() override {
     calls.push_back("clear");
     rows = 0;
+    after_call();
   }
-  void set_status(const Text& text) override { calls.push_back("status " + text); }
+  void set_status(const Text& text) override {
+    calls.push_back("status " + text);
+    after_call();
+  }
   void add_hits(std::vector<ResultHit> hits) override {
     calls.push_back("hits " + std::to_string(hits.size()));
     rows += static_cast<int>(hits.size());
     for (ResultHit& hit : hits) handed.push_back(std::move(hit));
+    after_call();
   }
   int row_count() override {
     calls.push_back("count");
+    after_call();
     return rows + rows_of_other_workers;
   }
 
+  // Runs after each call the worker makes (a newer search command, say).
+  std::function<void()> after_call = [] {};
   std::vector<std::string> calls;
   std::vector<ResultHit> handed;
   int rows = 0;
@@ -64,6 +72,7 @@ struct WorkerRun {
   std::vector<Text> answered;  // the origins the worker said answered
   int yields = 0;
   std::shared_ptr<const PageLayout> layout;  // null: the layout in force
+  StopSignal stale;                          // a newer search command stops it
 
   void run(std::int32_t page, const Text& keyword, const std::string& body, const Text& origin = "http://site.test:81") {
     run(page, keyword, FetchResult{body, FetchOutcome::kWhole, 200}, origin);
@@ -85,13 +94,21 @@ struct WorkerRun {
 
   void run_at(std::int32_t page, const Text& keyword, std::function<FetchResult(const Text&)> fetch,
               std::vector<Text> origins) {
+    run_watched(page, keyword, [fetch](const Text& address, const FetchWatch&) { return fetch(address); },
+                std::move(origins));
+  }
+
+  void run_watched(std::int32_t page, const Text& keyword,
+                   std::function<FetchResult(const Text&, const FetchWatch&)> fetch,
+                   std::vector<Text> origins = {"http://site.test:81"}) {
     const SearchServices services{std::move(origins),
                                   std::move(fetch),
                                   [&] { ++yields; },
                                   window,
                                   page_text,
                                   [&](const Text& origin) { answered.push_back(origin); },
-                                  layout};
+                                  layout,
+                                  &stale};
     // On a thread of its own, as the program runs it: what the thread kept
     // for itself goes when it ends.
     std::thread worker([&] { run_search(page, keyword, services); });
@@ -111,6 +128,7 @@ struct WorkerRun {
       hits = 0;
       joined.push_back(call);
     }
+    if (hits) joined.push_back("hits " + std::to_string(hits));
     return joined;
   }
 };
@@ -357,6 +375,91 @@ TEST(SearchWorker, APatternHostileToTheEngineStillEndsWithAStatus) {
   worker.run(1, "k", std::string(200000, 'a'));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   EXPECT_EQ(worker.window.calls.back(), "status 搜索完毕共获取【0】条信息");
+}
+
+}  // namespace
+
+namespace {
+
+std::string page_of(int hits) {
+  std::vector<PageHit> page;
+  for (int i = 0; i < hits; ++i) {
+    char hash[41];
+    std::snprintf(hash, sizeof hash, "%040d", i);
+    page.push_back({"title " + std::to_string(i), "2024-01-01", "1 GB", std::string("1"), hash, "thunder://x"});
+  }
+  return result_page(page);
+}
+
+// A newer search command makes this one stale: from that moment it hands the
+// window nothing more (no row, no record, no status, no page text), whatever
+// it was doing; what it handed over before stays.
+TEST(SearchWorker, AStaleSearchHandsNothingMoreToTheWindow) {
+  const std::string two_batches = page_of(1500);  // more than a batch holds
+  const struct {
+    const char* moment;
+    // The window's call after which the newer command comes ("": during the fetch).
+    std::string stale_after;
+    // The calls, batches of hits joined; "hits <1500": the first batch alone.
+    std::vector<std::string> calls;
+    bool page_text_published;
+  } cases[] = {
+      {"before the page came", "", {"clear", "status 正在搜索...."}, false},
+      {"between two batches of hits", "hits", {"clear", "status 正在搜索....", "hits <1500"}, true},
+      {"before the final status", "count", {"clear", "status 正在搜索....", "hits 1500", "count"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
+    WorkerRun worker;
+    bool fetch_saw_the_stop = false;
+    worker.window.after_call = [&] {
+      if (!c.stale_after.empty() && worker.window.calls.back().rfind(c.stale_after, 0) == 0) worker.stale.stop();
+    };
+    worker.run_watched(1, "x", [&](const Text&, const FetchWatch& watch) {
+      if (c.stale_after.empty()) worker.stale.stop();
+      fetch_saw_the_stop = watch.stopped();
+      return FetchResult{two_batches, c.stale_after.empty() ? FetchOutcome::kStopped : FetchOutcome::kWhole, 200};
+    });
+    std::vector<std::string> calls = worker.calls_with_hits_joined();
+    if (calls.size() == 3 && calls[2].rfind("hits ", 0) == 0 && std::stoi(calls[2].substr(5)) < 1500) {
+      calls[2] = "hits <1500";
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(worker.page_text.current() != nullptr, c.page_text_published);
+    EXPECT_EQ(fetch_saw_the_stop, c.stale_after.empty());
+  }
+}
+
+TEST(SearchWorker, ASearchOvertakenBeforeItStartsTouchesNothing) {
+  WorkerRun worker;
+  worker.stale.stop();
+  worker.run(1, "x", page_of(3));
+  EXPECT_TRUE(worker.window.calls.empty());
+  EXPECT_FALSE(worker.page_text.current());
+  EXPECT_TRUE(worker.fetched.empty());
+}
+
+// While a page has been arriving for more than a second, the status says how
+// much has come, a few times a second at most; a stale search never says it.
+TEST(SearchWorker, ASlowPageShowsHowMuchHasCome) {
+  using std::chrono::milliseconds;
+  WorkerRun worker;
+  worker.run_watched(1, "x", [&](const Text&, const FetchWatch& watch) {
+    watch.tell_arrived(0);
+    watch.tell_arrived(100 * 1024);  // within the first second: not told
+    std::this_thread::sleep_for(milliseconds(1100));
+    watch.tell_arrived(350 * 1024 + 1000);
+    watch.tell_arrived(360 * 1024);  // too soon after the last
+    std::this_thread::sleep_for(milliseconds(400));
+    watch.tell_arrived(1572864 + 99999);  // 1.59 MB
+    worker.stale.stop();
+    std::this_thread::sleep_for(milliseconds(400));
+    watch.tell_arrived(2 << 20);
+    return FetchResult{"", FetchOutcome::kStopped, 0};
+  });
+  EXPECT_EQ(worker.window.calls,
+            (std::vector<std::string>{"clear", "status 正在搜索....", "status 正在搜索....（已收到 350 KB）",
+                                      "status 正在搜索....（已收到 1.5 MB）"}));
 }
 
 }  // namespace

@@ -205,7 +205,10 @@ TEST(SearchCommands, EditingTheKeywordPutsOneIntoThePageBoxButNotIntoThePageCoun
   EXPECT_EQ(site.server().requests().back().target, "/search/abcd_ctime_1.html");
 }
 
-TEST(SearchCommands, QuickNextPageClicksRunWorkersTogetherForSuccessivePages) {
+// A user who clicks 下一页 three times before the site answers: the newest
+// command owns the window, so only its page's hits show and are collected;
+// the searches it overtook hand nothing over, and no page is asked twice.
+TEST(SearchCommands, QuickNextPageClicksLeaveTheNewestPageAlone) {
   SearchSiteFixture site;
   site.server().set_answer_delay(300);
   prepare(L"abc", L"1");
@@ -218,46 +221,22 @@ TEST(SearchCommands, QuickNextPageClicksRunWorkersTogetherForSuccessivePages) {
   ASSERT_TRUE(site.wait_for_workers(3)) << "the three searches did not finish within 20 s";
 
   std::vector<int> pages = pages_asked(site.server());
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pages.back(), 4);
   std::sort(pages.begin(), pages.end());
-  EXPECT_EQ(pages, (std::vector<int>{2, 3, 4}));
-  // Every worker cleared the list before any answer came: all six hits show,
-  // numbered down the list, each page's hits in page order.
-  ASSERT_EQ(list_rows(), 6);
-  for (int row = 0; row < 6; ++row) EXPECT_EQ(wide_list_cell(row, kColNumber), std::to_wstring(row + 1));
-  EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索完毕共获取【6】条信息");
-  // The collected text gained the three pages' six records, each whole, each
-  // page's two in page order; the pages' hits may come in between each other.
-  const Text gained = collected_text().substr(collected_before.size());
-  const Text records[] = {
-      "片名 abc 纪录片 第2页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
-      "磁力链接 magnet:?xt=urn:btih:0000000200000001c0ffee00c0ffee00c0ffee00&xl\r\n"
-      "迅雷链接 magnet:?xt=urn:btih:0000000200000001c0ffee00c0ffee00c0ffee00&xl\r\n",
-      "片名 abc 纪录片 第2页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
-      "磁力链接 magnet:?xt=urn:btih:0000000200000002c0ffee00c0ffee00c0ffee00&xl\r\n"
-      "迅雷链接 magnet:?xt=urn:btih:0000000200000002c0ffee00c0ffee00c0ffee00&xl\r\n",
-      "片名 abc 纪录片 第3页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
-      "磁力链接 magnet:?xt=urn:btih:0000000300000001c0ffee00c0ffee00c0ffee00&xl\r\n"
-      "迅雷链接 magnet:?xt=urn:btih:0000000300000001c0ffee00c0ffee00c0ffee00&xl\r\n",
-      "片名 abc 纪录片 第3页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
-      "磁力链接 magnet:?xt=urn:btih:0000000300000002c0ffee00c0ffee00c0ffee00&xl\r\n"
-      "迅雷链接 magnet:?xt=urn:btih:0000000300000002c0ffee00c0ffee00c0ffee00&xl\r\n",
-      "片名 abc 纪录片 第4页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
-      "磁力链接 magnet:?xt=urn:btih:0000000400000001c0ffee00c0ffee00c0ffee00&xl\r\n"
-      "迅雷链接 magnet:?xt=urn:btih:0000000400000001c0ffee00c0ffee00c0ffee00&xl\r\n",
-      "片名 abc 纪录片 第4页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
-      "磁力链接 magnet:?xt=urn:btih:0000000400000002c0ffee00c0ffee00c0ffee00&xl\r\n"
-      "迅雷链接 magnet:?xt=urn:btih:0000000400000002c0ffee00c0ffee00c0ffee00&xl\r\n",
-  };
-  size_t total = 0;
-  for (size_t i = 0; i < std::size(records); i += 2) {
-    SCOPED_TRACE(i);
-    const size_t first = gained.find(records[i]), second = gained.find(records[i + 1]);
-    EXPECT_NE(first, Text::npos);
-    EXPECT_NE(second, Text::npos);
-    EXPECT_LT(first, second);
-    total += records[i].size() + records[i + 1].size();
-  }
-  EXPECT_EQ(gained.size(), total);
+  EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end()) << "a page was asked twice";
+  ASSERT_EQ(list_rows(), 2);
+  EXPECT_EQ(wide_list_cell(0, kColNumber), L"1");
+  EXPECT_EQ(wide_list_cell(1, kColNumber), L"2");
+  EXPECT_EQ(wide_list_cell(0, kColTitle), L"abc 纪录片 第4页 第1条");
+  EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索完毕共获取【2】条信息");
+  EXPECT_EQ(collected_text().substr(collected_before.size()),
+            "片名 abc 纪录片 第4页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000400000001c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000400000001c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "片名 abc 纪录片 第4页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000400000002c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000400000002c0ffee00c0ffee00c0ffee00&xl\r\n");
 }
 
 int threads_of_this_process() {
@@ -272,9 +251,10 @@ int threads_of_this_process() {
   return count;
 }
 
-// A user who keeps clicking 下一页: each page is asked once, the window
-// answers all the while, and every worker ends and takes its thread with it.
-TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehind) {
+// A user who keeps clicking 下一页: no page is asked twice, the window
+// answers all the while, every overtaken search ends and takes its thread
+// with it, and the last page alone is shown.
+TEST(SearchCommands, SixtyQuickNextPageClicksAskNoPageTwiceAndLeaveNoThreadBehind) {
   SearchSiteFixture site;
   site.server().set_answer_delay(50);
   prepare(L"abc", L"1");
@@ -308,11 +288,14 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskEachPageOnceAndLeaveNoThreadBehi
   ASSERT_TRUE(finished) << "the 60 searches did not finish within 60 s";
 
   std::vector<int> pages = pages_asked(site.server());
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pages.back(), 61);
   std::sort(pages.begin(), pages.end());
-  std::vector<int> expected;
-  for (int page = 2; page <= 61; ++page) expected.push_back(page);
-  EXPECT_EQ(pages, expected);
+  EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end()) << "a page was asked twice";
+  EXPECT_GE(pages.front(), 2);
   EXPECT_EQ(wide_control_text(Control::PageBox), L"61");
+  EXPECT_EQ(list_rows(), 2);
+  EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索完毕共获取【2】条信息");
   EXPECT_LT(longest_answer.load(), 500u) << "the window stopped answering";
   // Worker threads end a moment after they count themselves finished.
   EXPECT_TRUE(pump_until([&] { return threads_of_this_process() <= threads_before; }, 5000))

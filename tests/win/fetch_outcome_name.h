@@ -11,6 +11,7 @@ inline const char* outcome_name(FetchOutcome outcome) {
     case FetchOutcome::kProxyUnreachable: return "proxy unreachable";
     case FetchOutcome::kProxyRefused: return "proxy refused";
     case FetchOutcome::kCertificateInvalid: return "certificate invalid";
+    case FetchOutcome::kStopped: return "stopped";
   }
   return "?";
 }

@@ -3,6 +3,7 @@
 
 #include "tests/win/fixture_http_server.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -117,6 +118,20 @@ public:
     return true;
   }
   bool stopping() const override { return stopping_.load(); }
+  bool wait_until_client_gone(int milliseconds) override {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(milliseconds);
+    for (;;) {
+      const long left = static_cast<long>(until - GetTickCount());
+      if (left <= 0 || stopping()) return false;
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(socket_, &readable);
+      timeval wait{0, static_cast<long>(std::min(left, 20L)) * 1000};
+      if (winsock().select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
+      char buffer[4096];
+      if (winsock().recv(socket_, buffer, sizeof buffer, 0) <= 0) return true;
+    }
+  }
 
 private:
   SOCKET socket_;

@@ -32,6 +32,9 @@ public:
   // True once the server is being torn down: a handler that stalls or
   // streams must return then.
   virtual bool stopping() const = 0;
+  // Waits up to `milliseconds` for the client to close its end (anything it
+  // still sends is read and dropped); true once it has.
+  virtual bool wait_until_client_gone(int milliseconds) = 0;
 };
 
 class FixtureHttpServer {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "search/fetch_limits.h"
+#include "search/stop_signal.h"
 #include "tests/win/fetch_outcome_name.h"
 #include "tests/win/fixture_http_server.h"
 #include "win32/http_fetch_win32.h"
@@ -64,11 +66,11 @@ void misbehaving_site(const std::string& target, FixtureConnection& c) {
     stream_without_end(c, size_t{1} << 30);
   } else if (target == "/stalls-midway") {
     if (c.send(kHeadWithoutLength + std::string(100, 's'))) stall(c, 60);
-  } else if (target == "/trickle") {  // keeps sending, each wait shorter than the limit
+  } else if (target == "/trickle") {  // slow, but more than 1 KB within every second
     if (!c.send(kHeadWithoutLength)) return;
     for (int i = 0; i < 8 && !c.stopping(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      if (!c.send("t")) return;
+      if (!c.send(std::string(1200, 't'))) return;
     }
   } else if (target == "/exactly-the-limit") {
     c.send(FixtureHttpServer::response(200, "OK", std::string(kSmallLimit, 'x')));
@@ -104,7 +106,7 @@ TEST(HttpFetch, EachFaultOfTheSiteIsToldApart) {
        0},
       {base + "/endless", FetchOutcome::kIncomplete, 200, kSmallLimit, 'e'},
       {base + "/stalls-midway", FetchOutcome::kIncomplete, 200, 100, 's'},
-      {base + "/trickle", FetchOutcome::kWhole, 200, 8, 't'},
+      {base + "/trickle", FetchOutcome::kWhole, 200, 9600, 't'},
       {base + "/exactly-the-limit", FetchOutcome::kWhole, 200, kSmallLimit, 'x'},
       {base + "/redirect", FetchOutcome::kWhole, 200, 300000, 'w'},
       {base + "/redirect-beside", FetchOutcome::kWhole, 200, 300000, 'w'},
@@ -122,7 +124,7 @@ TEST(HttpFetch, EachFaultOfTheSiteIsToldApart) {
     if (c.body_size && c.body_byte) {
       EXPECT_EQ(result.body.find_first_not_of(c.body_byte), std::string::npos);
     }
-    // A 1 s limit on each wait: nothing here takes long, the trickle 3.2 s.
+    // A 1 s limit: nothing here takes long, the trickle 3.2 s.
     EXPECT_LT(seconds, 8.0);
   }
 }
@@ -155,6 +157,114 @@ TEST(HttpFetch, AnEndlessBodyStopsAtTheSizeLimit) {
   ASSERT_TRUE(K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters));
   EXPECT_LT(counters.PeakWorkingSetSize, size_t{1} << 30);
   EXPECT_LT(counters.PeakPagefileUsage, size_t{1} << 30);
+}
+
+// A site that keeps one fetch going without end: each wait comes just inside
+// the time limit. The connection, every redirect and the head share one
+// limit; after the head, less than 1 KB within a span of the limit ends the
+// body. A large page that keeps coming is read whole, however long it takes.
+void site_that_drags(const std::string& target, FixtureConnection& c) {
+  const auto wait = [&](int milliseconds) {
+    const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!c.stopping() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !c.stopping();
+  };
+  if (target.rfind("/hop/", 0) == 0) {  // each redirect 1.5 s late, ten of them
+    const int hop = std::stoi(target.substr(5));
+    if (!wait(1500)) return;
+    c.send(hop < 10 ? "HTTP/1.0 302 Found\r\nLocation: /hop/" + std::to_string(hop + 1) + "\r\n\r\n"
+                    : FixtureHttpServer::response(200, "OK", "arrived"));
+  } else if (target == "/head-by-the-line") {  // a header line every 1.5 s
+    if (!c.send("HTTP/1.0 200 OK\r\n")) return;
+    for (int i = 0; i < 20 && wait(1500); ++i) {
+      if (!c.send("X-Line: " + std::to_string(i) + "\r\n")) return;
+    }
+  } else if (target == "/byte-by-byte") {  // a byte every 1.5 s
+    if (!c.send(kHeadWithoutLength)) return;
+    for (int i = 0; i < 20 && wait(1500); ++i) {
+      if (!c.send("b")) return;
+    }
+  } else if (target == "/silent") {
+    wait(30000);
+  } else if (target == "/large-and-slow") {  // 1.5 MB, 64 KB every 150 ms: 3.6 s in all
+    if (!c.send(kHeadWithoutLength)) return;
+    for (int i = 0; i < 24 && wait(150); ++i) {
+      if (!c.send(std::string(64 * 1024, 'L'))) return;
+    }
+  }
+}
+
+TEST(HttpFetch, EveryFetchEndsWithinTwiceItsTimeLimit) {
+  FetchLimits limits(2, 0);
+  FixtureHttpServer server{FixtureHttpServer::Handler(site_that_drags)};
+  ASSERT_TRUE(server.listening());
+  const struct {
+    const char* path;
+    const char* outcome;
+    double least_seconds;  // it did wait for the site that long
+    double most_seconds;
+  } cases[] = {
+      {"/silent", "no answer", 1.9, 4.0},
+      {"/hop/1", "no answer", 1.9, 4.0},
+      {"/head-by-the-line", "no answer", 1.9, 4.0},
+      {"/byte-by-byte", "incomplete", 1.9, 4.0},
+      {"/large-and-slow", "whole", 3.0, 20.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto started = Clock::now();
+    const FetchResult result = http_get("http://" + server.host() + c.path);
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    EXPECT_STREQ(outcome_name(result.outcome), c.outcome);
+    EXPECT_GE(seconds, c.least_seconds);
+    EXPECT_LE(seconds, c.most_seconds);
+    if (std::string(c.path) == "/byte-by-byte") {
+      EXPECT_EQ(result.body, "b");
+    }
+    if (std::string(c.path) == "/large-and-slow") {
+      EXPECT_EQ(result.body.size(), size_t{24} * 64 * 1024);
+    }
+  }
+}
+
+// A newer search stops the fetch of the one it overtook: the site sees the
+// connection closed at once, wherever the fetch was waiting.
+TEST(HttpFetch, AStoppedFetchLetsGoOfItsConnectionAtOnce) {
+  FetchLimits limits(30, 0);
+  std::atomic<long long> gone_at_ms{-1};
+  const auto since_epoch_ms = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+  };
+  FixtureHttpServer server{FixtureHttpServer::Handler([&](const std::string& target, FixtureConnection& c) {
+    if (target == "/midway" && !c.send(kHeadWithoutLength + std::string(5000, 'm'))) return;
+    if (c.wait_until_client_gone(20000)) gone_at_ms = since_epoch_ms();
+  })};
+  ASSERT_TRUE(server.listening());
+  for (const char* path : {"/head", "/midway"}) {
+    SCOPED_TRACE(path);
+    gone_at_ms = -1;
+    StopSignal stop;
+    size_t arrived = 0;
+    FetchWatch watch{&stop, [&](size_t bytes) { arrived = bytes; }};
+    FetchResult result;
+    std::thread fetcher([&] { result = http_get("http://" + server.host() + path, watch); });
+    const size_t before = server.request_count();
+    for (int i = 0; i < 500 && server.request_count() == before; ++i) Sleep(10);
+    Sleep(300);  // the fetch waits for the site now
+    const long long stopped_at = since_epoch_ms();
+    stop.stop();
+    fetcher.join();
+    const long long returned_at = since_epoch_ms();
+    for (int i = 0; i < 100 && gone_at_ms < 0; ++i) Sleep(10);
+    ASSERT_GE(gone_at_ms.load(), 0) << "the site never saw the connection closed";
+    EXPECT_LE(gone_at_ms - stopped_at, 100) << "the connection stayed open after the stop";
+    EXPECT_LE(returned_at - stopped_at, 100);
+    EXPECT_STREQ(outcome_name(result.outcome), "stopped");
+    EXPECT_EQ(result.body, "");
+    if (std::string(path) == "/midway") {
+      EXPECT_EQ(arrived, 5000u);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+#include "win32/wininet_exchange_win32.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "search/fetch_limits.h"
+#include "win32/handles_win32.h"
+#include "win32/wide_text_win32.h"
+
+namespace {
+
+// The request path goes through the ANSI interfaces on purpose: it must carry
+// the keyword's code page 936 bytes to the wire unchanged, where the wide
+// interfaces would re-encode them. The program splits the address itself
+// (split_http_address), so no ANSI URL parser ever measures it.
+constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// An internet handle for each way of reaching the site (direct, the system's
+// proxy, a named proxy): opened on the first fetch that uses it and kept for
+// the rest of the run. A failed open is tried again by the next fetch.
+struct Session {
+  HINTERNET handle = nullptr;
+  bool proxied = false;  // whether requests go through a proxy
+};
+
+// Whether the system's settings, as this handle took them, name a proxy.
+bool uses_a_proxy(HINTERNET session) {
+  DWORD size = 0;
+  InternetQueryOptionW(session, INTERNET_OPTION_PROXY, nullptr, &size);
+  if (size < sizeof(INTERNET_PROXY_INFO)) return false;
+  std::vector<unsigned char> buffer(size);
+  if (!InternetQueryOptionW(session, INTERNET_OPTION_PROXY, buffer.data(), &size)) return false;
+  const auto* info = reinterpret_cast<const INTERNET_PROXY_INFO*>(buffer.data());
+  return info->dwAccessType == INTERNET_OPEN_TYPE_PROXY;
+}
+
+Session internet_session(const ProxySetting& proxy) {
+  static std::mutex lock;
+  static std::vector<std::pair<ProxySetting, Session>> sessions;
+  std::lock_guard<std::mutex> hold(lock);
+  for (const auto& [setting, session] : sessions) {
+    if (setting == proxy) return session;
+  }
+  Session session;
+  switch (proxy.kind) {
+    case ProxySetting::Kind::kDirect:
+      session.handle = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+      break;
+    case ProxySetting::Kind::kSystem:
+      session.handle = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+      session.proxied = session.handle && uses_a_proxy(session.handle);
+      break;
+    case ProxySetting::Kind::kNamed: {
+      // For http and https alike. "<-loopback>": Windows would otherwise
+      // pass a site on this computer by the proxy that was asked for.
+      const std::string server = proxy.host + ":" + proxy.port;
+      session.handle = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PROXY, server.c_str(), "<-loopback>", 0);
+      session.proxied = true;
+      break;
+    }
+  }
+  if (session.handle) sessions.emplace_back(proxy, session);
+  return session;
+}
+
+// The proxy's login, answered when the proxy asks for one.
+void give_proxy_login(HINTERNET request, const ProxySetting& proxy) {
+  if (proxy.kind != ProxySetting::Kind::kNamed || proxy.user.empty()) return;
+  const std::wstring user = to_wide(proxy.user);
+  const std::wstring password = to_wide(proxy.password);
+  InternetSetOptionW(request, INTERNET_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(user.c_str()),
+                     static_cast<DWORD>(user.size()));
+  InternetSetOptionW(request, INTERNET_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(password.c_str()),
+                     static_cast<DWORD>(password.size()));
+}
+
+// Connecting, sending and each wait for more of the answer. Under Wine a
+// request keeps the limits it had when it was sent.
+void limit_waits(HINTERNET handle) {
+  DWORD milliseconds = static_cast<DWORD>(fetch_timeout_seconds()) * 1000;
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
+                       INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT}) {
+    InternetSetOptionW(handle, option, &milliseconds, sizeof milliseconds);
+  }
+}
+
+bool is_certificate_error(DWORD error) {
+  switch (error) {
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:  // expired or not yet valid
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:    // names another host
+    case ERROR_INTERNET_INVALID_CA:             // not trusted
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_CERT_NO_REV:
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:    // Wine: an incomplete chain
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+    case ERROR_INTERNET_SEC_CERT_REVOKED:
+    case 12179:  // ERROR_INTERNET_SEC_CERT_WEAK_SIGNATURE
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Why a request could not be sent: a wait that ran out, a certificate that is
+// not good, a proxy that cannot be reached, or no answer at all. Windows says
+// ERROR_INTERNET_TIMEOUT for a wait that ran out; Wine says the connection
+// was aborted, so a failure that came only once the limit had passed counts
+// as one too.
+FetchOutcome send_failure(DWORD error, std::chrono::steady_clock::duration waited, bool proxied, bool secure) {
+  const auto limit = std::chrono::seconds(fetch_timeout_seconds()) - std::chrono::milliseconds(100);
+  const bool ran_out = error == ERROR_INTERNET_TIMEOUT || (error == ERROR_INTERNET_CONNECTION_ABORTED && waited >= limit);
+  if (ran_out) return FetchOutcome::kNoAnswer;
+  if (is_certificate_error(error)) return FetchOutcome::kCertificateInvalid;
+  // Through a proxy, only the proxy itself is connected to (for an https
+  // page the proxy's CONNECT may still fail at the site's end).
+  if (proxied && (error == ERROR_INTERNET_CANNOT_CONNECT || error == ERROR_INTERNET_NAME_NOT_RESOLVED || !secure)) {
+    return FetchOutcome::kProxyUnreachable;
+  }
+  return FetchOutcome::kUnreachable;
+}
+
+class WinInetExchange : public HttpExchange {
+public:
+  WinInetExchange(const HttpTarget& target, const ProxySetting& proxy, const FetchWatch& watch)
+      : target_(target), proxy_(proxy), watch_(watch), session_(internet_session(proxy)) {}
+
+  ~WinInetExchange() override {
+    stop_registration_ = StopSignal::Registration();
+    close_request();
+  }
+
+  FetchOutcome send(Clock::time_point) override {
+    if (!session_.handle) return FetchOutcome::kUnreachable;
+    connection_.reset(InternetConnectA(session_.handle, target_.host.c_str(), target_.port, nullptr, nullptr,
+                                       INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection_) return FetchOutcome::kUnreachable;
+    limit_waits(connection_.get());
+    const char* accept_any[] = {"*/*", nullptr};
+    // Redirects are followed by the fetch: left to itself, Wine follows a
+    // site that redirects to itself for good.
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT |
+                        (target_.secure ? INTERNET_FLAG_SECURE : 0);
+    request_ = HttpOpenRequestA(connection_.get(), "GET", target_.path.c_str(), "HTTP/1.0", nullptr, accept_any,
+                                flags, 0);
+    if (!request_.load()) return FetchOutcome::kUnreachable;
+    // A newer search closes the request, which ends a wait on it.
+    if (watch_.stop) stop_registration_ = watch_.stop->when_stopped([this] { close_request(); });
+    limit_waits(request_);
+    give_proxy_login(request_, proxy_);
+    static const char kAcceptHeader[] = "Accept: */*";
+    const auto sent = Clock::now();
+    if (!HttpSendRequestA(request_, kAcceptHeader, static_cast<DWORD>(sizeof kAcceptHeader - 1), nullptr, 0)) {
+      const DWORD error = GetLastError();
+      if (watch_.stopped()) return FetchOutcome::kStopped;
+      return send_failure(error, Clock::now() - sent, session_.proxied, target_.secure);
+    }
+    if (watch_.stopped()) return FetchOutcome::kStopped;
+    return FetchOutcome::kWhole;
+  }
+
+  int status() override {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (!HttpQueryInfoW(request_, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr)) return 0;
+    return static_cast<int>(value);
+  }
+
+  std::optional<std::string> header(const char* name) override {
+    char value[4096] = {};
+    std::snprintf(value, sizeof value, "%s", name);
+    DWORD size = sizeof value - 1;
+    if (!HttpQueryInfoA(request_, HTTP_QUERY_CUSTOM, value, &size, nullptr)) return std::nullopt;
+    return std::string(value, std::min<DWORD>(size, sizeof value - 1));
+  }
+
+  // Whether the answer had a status line and headers. Wine takes bytes that
+  // are no HTTP answer as the body of a "200 OK" without a single header.
+  bool answered_in_http() override {
+    if (status() == 0) return false;
+    wchar_t head[512] = {};
+    DWORD size = sizeof head - sizeof head[0];
+    if (!HttpQueryInfoW(request_, HTTP_QUERY_RAW_HEADERS_CRLF, head, &size, nullptr)) {
+      return GetLastError() == ERROR_INSUFFICIENT_BUFFER;  // a long head is surely one
+    }
+    const std::wstring_view text(head);
+    const size_t line_end = text.find(L"\r\n");
+    return line_end != std::wstring_view::npos && line_end + 2 < text.size() && text[line_end + 2] != L'\r';
+  }
+
+  bool proxied() const override { return session_.proxied; }
+
+  // Asks how much has come first (which waits for some), then reads just
+  // that: a read of more would wait until all of it came.
+  Read read(std::string& body, size_t most, Clock::time_point) override {
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(request_, &available, 0, 0)) return watch_.stopped() ? Read::kStopped : Read::kFailed;
+    if (available == 0) return Read::kEnd;
+    const size_t piece = std::min<size_t>(available, most);
+    const size_t used = body.size();
+    body.resize(used + piece);
+    DWORD read = 0;
+    const bool ok = InternetReadFile(request_, body.data() + used, static_cast<DWORD>(piece), &read) != FALSE;
+    body.resize(used + std::min<size_t>(read, piece));
+    if (!ok) return watch_.stopped() ? Read::kStopped : Read::kFailed;
+    return read == 0 ? Read::kEnd : Read::kData;
+  }
+
+private:
+  void close_request() {
+    if (HINTERNET request = request_.exchange(nullptr)) InternetCloseHandle(request);
+  }
+
+  const HttpTarget target_;
+  const ProxySetting proxy_;
+  const FetchWatch& watch_;
+  const Session session_;
+  UniqueInternet connection_;
+  std::atomic<HINTERNET> request_{nullptr};  // closed by whichever comes first: a stop or the end
+  StopSignal::Registration stop_registration_;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpExchange> wininet_exchange(const HttpTarget& target, const ProxySetting& proxy,
+                                               const FetchWatch& watch) {
+  return std::make_unique<WinInetExchange>(target, proxy, watch);
+}
