@@ -256,6 +256,13 @@ TEST(SiteSettings, PageValuesThatCannotBeUsedAreToldAndKeepTheBuiltInOnes) {
       {"link=(a{3,1})", "link 的模式在第 3 个字符处有误：{m,n} 中 m 大于 n"},
       {"link=([z-a])", "link 的模式在第 3 个字符处有误：[x-y] 的范围颠倒了"},
       {"link=(a)\\", "link 的模式在第 4 个字符处有误：模式以单独的“\\”结尾"},
+      // matching the empty text, each would match at every place of a page
+      {"title=(x?)", "title 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"hash=([^<]*)", "hash 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"date=^(.*)$", "date 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"size=(\\d{0,3})|GB", "size 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"popularity=(?:(\\d+)|)", "popularity 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"link=(x*)$", "link 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
       {"title=(a)\ntitle=(b)", "第 3 行：[page] 中 title 写了两次（第 2 行和第 3 行）"},
   };
   for (const auto& c : cases) {
