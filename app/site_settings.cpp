@@ -152,25 +152,29 @@ struct SeenKey {
 SiteAddress parse_site_address(const Text& address) {
   const auto problem = [](const Text& what) { return SiteAddress{Text(), what}; };
   if (address.empty()) return problem("address 的值是空的，没有写网站的主机名");
+  // Quoted as every value is, so that a login written into the address
+  // shows no password and a long value is cut.
+  const Text shown = "地址" + quoted(address);
   if (find_char(address, ' ') != Text::npos || find_char(address, '\t') != Text::npos) {
-    return problem("地址“" + address + "”中有空格");
+    return problem(shown + "中有空格");
   }
   Text scheme = "http";
   Text rest = address;
   const size_t separator = rest.find("://");
   if (separator != Text::npos) {
     scheme = lower_ascii(rest.substr(0, separator));
-    if (scheme != "http" && scheme != "https") {
-      return problem("地址“" + address + "”只能以 http:// 或 https:// 开头");
-    }
+    if (scheme != "http" && scheme != "https") return problem(shown + "只能以 http:// 或 https:// 开头");
     rest = rest.substr(separator + 3);
   }
   // A lone '/' after the host is what a browser's address bar shows; any
   // other path is refused, since the program adds its own.
   if (!rest.empty() && rest.back() == '/' && find_char(rest, '/') == rest.size() - 1) rest.pop_back();
   if (find_char(rest, '/') != Text::npos || find_char(rest, '?') != Text::npos || find_char(rest, '#') != Text::npos) {
-    return problem("地址“" + address + "”只能是主机名和可选的端口，不能带路径");
+    return problem(shown + "只能是主机名和可选的端口，不能带路径");
   }
+  // A login before the host is refused before the host and the port are
+  // quoted on their own, which would show the password.
+  if (find_char(rest, '@') != Text::npos) return problem(shown + "中不能写登录名和密码（“@”之前的部分）");
   Text host = rest;
   std::optional<Text> port;
   const size_t bracket = find_char(rest, ']');
@@ -178,11 +182,11 @@ SiteAddress parse_site_address(const Text& address) {
   if (colon != Text::npos && (bracket == Text::npos || colon > bracket)) {
     host = rest.substr(0, colon);
     port = port_number(rest.substr(colon + 1));
-    if (!port) return problem("地址“" + address + "”的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
+    if (!port) return problem(shown + "的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
   }
-  if (host.empty()) return problem("地址“" + address + "”中没有主机名");
+  if (host.empty()) return problem(shown + "中没有主机名");
   if (!is_host_name(host)) {
-    return problem("地址“" + address + "”的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
+    return problem(shown + "的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
   }
   return SiteAddress{scheme + "://" + host + (port ? ":" + *port : Text()), Text()};
 }

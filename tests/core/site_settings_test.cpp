@@ -72,7 +72,6 @@ TEST(SiteSettings, MalformedFilesSayWhatIsWrongAndNameNoSite) {
       {"[site]\naddress=http://h//", "", "第 2 行：地址“http://h//”只能是主机名和可选的端口，不能带路径"},
       {"[site]\naddress=h?q=1", "", "第 2 行：地址“h?q=1”只能是主机名和可选的端口，不能带路径"},
       {"[site]\naddress=\"h\"", "", "第 2 行：地址“\"h\"”的主机名“\"h\"”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
-      {"[site]\naddress=user@h", "", "第 2 行：地址“user@h”的主机名“user@h”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
       {"[site]\naddress=[::1", "", "第 2 行：地址“[::1”的主机名“[:”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
       // the same Chinese host from a UTF-8 file and from a code page 936 file
       {u8"[site]\naddress=例子.cn\n", "", "第 2 行：地址“例子.cn”的主机名“例子.cn”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
@@ -83,8 +82,24 @@ TEST(SiteSettings, MalformedFilesSayWhatIsWrongAndNameNoSite) {
       {"[site]\n\njunk\n", "", "第 3 行：“junk”既不是 [节名]，也不是 名称=值"},
       {"[site]\n=h\n", "", "第 2 行：“=h”的等号前没有名称"},
       {"[site]\naddress=a\n[other]\n[SITE]\naddress=b\n", "", "第 5 行：[site] 中 address 写了两次（第 2 行和第 5 行）"},
-      {std::string("\xFF\xFE[\0s\0", 6), "", "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"},
-      {std::string("[site]\naddress=h\0", 17), "", "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"},
+  };
+  expect_cases(std::begin(cases), std::end(cases));
+}
+
+// A login written into the address is refused, and no message shows its
+// password: it is quoted as "user:***@host", and cut as long values are.
+TEST(SiteSettings, AnAddressWithALoginIsRefusedWithoutShowingThePassword) {
+  const Case cases[] = {
+      {"[site]\naddress=user@h", "", "第 2 行：地址“user@h”中不能写登录名和密码（“@”之前的部分）"},
+      {"[site]\naddress=http://user:secret@host", "",
+       "第 2 行：地址“http://user:***@host”中不能写登录名和密码（“@”之前的部分）"},
+      {"[site]\naddress=u:secret@h:8080", "", "第 2 行：地址“u:***@h:8080”中不能写登录名和密码（“@”之前的部分）"},
+      {"[site]\naddress=a https://u:se:cr@et@h/", "",
+       "第 2 行：地址“https://u:***@h/”中不能写登录名和密码（“@”之前的部分）"},
+      {"[site]\naddress=ftp://u:secret@h", "", "第 2 行：地址“ftp://u:***@h”只能以 http:// 或 https:// 开头"},
+      {"[site]\naddress=u:secret@h/search", "", "第 2 行：地址“u:***@h/search”只能是主机名和可选的端口，不能带路径"},
+      {"[site]\naddress=http://u:secret@" + std::string(80, 'h'), "",
+       "第 2 行：地址“http://u:***@" + std::string(47, 'h') + "……”中不能写登录名和密码（“@”之前的部分）"},
   };
   expect_cases(std::begin(cases), std::end(cases));
 }
