@@ -4,24 +4,16 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "app/settings_file_text.h"
 #include "search/fetch_limits.h"
 #include "search/host_port.h"
 #include "search/page_address.h"
 #include "text/ascii.h"
 #include "text/characters.h"
-#include "text/code_page.h"
 #include "text/decimal.h"
 
 namespace {
-
-// The file as the program's text: UTF-8 is converted, code page 936 kept.
-Text file_text(const std::string& bytes) {
-  static const char kBom[] = "\xEF\xBB\xBF";
-  if (bytes.compare(0, 3, kBom) == 0) return utf8_to_gbk(std::string_view(bytes).substr(3));
-  return is_utf8(bytes) ? utf8_to_gbk(bytes) : bytes;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -208,11 +200,12 @@ SiteAddresses parse_site_address_list(const Text& addresses) {
 
 SiteSettings parse_site_settings(const std::string& file_bytes) {
   SiteSettings settings;
-  if (file_bytes.find('\0') != std::string::npos) {
-    settings.problems.push_back({0, Text(), "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"});
+  const SettingsFileText file = settings_file_text(file_bytes);
+  if (!file.problem.empty()) {
+    settings.problems.push_back({0, Text(), file.problem});
     return settings;
   }
-  const Text text = file_text(file_bytes);
+  const Text& text = file.text;
   std::array<SeenKey, kKeyCount> seen;
   Text section;             // lower case; empty before the first section
   bool section_is_sound = true;  // false after a line that looked like a section and was not one

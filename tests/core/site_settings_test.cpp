@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -303,6 +304,56 @@ TEST(SiteSettings, LongPatternsAndBothEncodings) {
   const SiteSettings utf8 = parse_site_settings(u8"[page]\ndate=创建日期：(.*)\n");
   EXPECT_EQ(gbk.page.patterns[1], "创建日期：(.*)");
   EXPECT_EQ(utf8.page.patterns[1], "创建日期：(.*)");
+}
+
+// `text` as Notepad saves it as "Unicode" (little endian) or "Unicode big
+// endian": a byte-order mark, then two bytes a code unit.
+std::string utf16_file(std::u16string_view text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+TEST(SiteSettings, UnicodeFilesAreReadLikeUtf8Ones) {
+  // A character outside the Basic Multilingual Plane (a surrogate pair) in a
+  // comment, Chinese in a pattern, CR LF lines.
+  const std::u16string file =
+      u"; 设置 \U0001F600\r\n[site]\r\naddress=127.0.0.1:8765\r\n[page]\r\ndate=创建日期：(.*)\r\n";
+  for (const bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian);
+    const SiteSettings settings = parse_site_settings(utf16_file(file, big_endian));
+    EXPECT_EQ(settings.origin(), "http://127.0.0.1:8765");
+    EXPECT_EQ(settings.page.patterns[1], "创建日期：(.*)");
+    EXPECT_EQ(problems_of(settings), "");
+  }
+  EXPECT_EQ(problems_of(parse_site_settings(utf16_file(u"[site]\naddress=h:0", false))),
+            "第 2 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数");
+}
+
+// What Notepad never writes (a file cut short, half a surrogate pair, a zero
+// character) is told, and the whole file is left unused.
+TEST(SiteSettings, BrokenUnicodeFilesAreToldAndLeftUnused) {
+  const std::string sound = utf16_file(u"[site]\naddress=h\n", false);
+  const Case cases[] = {
+      {sound + "x", "", "文件存为 UTF-16 LE（Unicode）编码，但字节数是奇数（37 字节），文件不完整"},
+      {utf16_file(u"[site]\naddress=h\n", true) + "x", "",
+       "文件存为 UTF-16 BE（Unicode big endian）编码，但字节数是奇数（37 字节），文件不完整"},
+      {std::string("\xFF\xFE", 2) + "x", "", "文件存为 UTF-16 LE（Unicode）编码，但字节数是奇数（3 字节），文件不完整"},
+      {utf16_file(u"[site]\naddress=h\xD800", false), "",
+       "文件存为 UTF-16 LE（Unicode）编码，但第 2 行中有不成对的代理项（不是完整的字符）"},
+      {utf16_file(u"[site]\r\n\r\xDC00x\naddress=h", true), "",
+       "文件存为 UTF-16 BE（Unicode big endian）编码，但第 3 行中有不成对的代理项（不是完整的字符）"},
+      {utf16_file(u"\xD83D\xD83D\xDE00", false), "",
+       "文件存为 UTF-16 LE（Unicode）编码，但第 1 行中有不成对的代理项（不是完整的字符）"},
+      {utf16_file(std::u16string(u"[site]\naddress=h\0", 17), false), "", "文件的第 2 行中有零字符"},
+      {std::string("[site]\naddress=h\0", 17), "",
+       "文件中有零字节（也许存成了没有字节顺序标记的 UTF-16），请存为 UTF-8、GBK 或 UTF-16（Unicode）编码"},
+  };
+  expect_cases(std::begin(cases), std::end(cases));
+  EXPECT_EQ(parse_site_settings(sound).origin(), "http://h");
 }
 
 TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {
