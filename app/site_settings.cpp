@@ -4,24 +4,16 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "app/settings_file_text.h"
 #include "search/fetch_limits.h"
 #include "search/host_port.h"
 #include "search/page_address.h"
 #include "text/ascii.h"
 #include "text/characters.h"
-#include "text/code_page.h"
 #include "text/decimal.h"
 
 namespace {
-
-// The file as the program's text: UTF-8 is converted, code page 936 kept.
-Text file_text(const std::string& bytes) {
-  static const char kBom[] = "\xEF\xBB\xBF";
-  if (bytes.compare(0, 3, kBom) == 0) return utf8_to_gbk(std::string_view(bytes).substr(3));
-  return is_utf8(bytes) ? utf8_to_gbk(bytes) : bytes;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -152,25 +144,29 @@ struct SeenKey {
 SiteAddress parse_site_address(const Text& address) {
   const auto problem = [](const Text& what) { return SiteAddress{Text(), what}; };
   if (address.empty()) return problem("address 的值是空的，没有写网站的主机名");
+  // Quoted as every value is, so that a login written into the address
+  // shows no password and a long value is cut.
+  const Text shown = "地址" + quoted(address);
   if (find_char(address, ' ') != Text::npos || find_char(address, '\t') != Text::npos) {
-    return problem("地址“" + address + "”中有空格");
+    return problem(shown + "中有空格");
   }
   Text scheme = "http";
   Text rest = address;
   const size_t separator = rest.find("://");
   if (separator != Text::npos) {
     scheme = lower_ascii(rest.substr(0, separator));
-    if (scheme != "http" && scheme != "https") {
-      return problem("地址“" + address + "”只能以 http:// 或 https:// 开头");
-    }
+    if (scheme != "http" && scheme != "https") return problem(shown + "只能以 http:// 或 https:// 开头");
     rest = rest.substr(separator + 3);
   }
   // A lone '/' after the host is what a browser's address bar shows; any
   // other path is refused, since the program adds its own.
   if (!rest.empty() && rest.back() == '/' && find_char(rest, '/') == rest.size() - 1) rest.pop_back();
   if (find_char(rest, '/') != Text::npos || find_char(rest, '?') != Text::npos || find_char(rest, '#') != Text::npos) {
-    return problem("地址“" + address + "”只能是主机名和可选的端口，不能带路径");
+    return problem(shown + "只能是主机名和可选的端口，不能带路径");
   }
+  // A login before the host is refused before the host and the port are
+  // quoted on their own, which would show the password.
+  if (find_char(rest, '@') != Text::npos) return problem(shown + "中不能写登录名和密码（“@”之前的部分）");
   Text host = rest;
   std::optional<Text> port;
   const size_t bracket = find_char(rest, ']');
@@ -178,11 +174,11 @@ SiteAddress parse_site_address(const Text& address) {
   if (colon != Text::npos && (bracket == Text::npos || colon > bracket)) {
     host = rest.substr(0, colon);
     port = port_number(rest.substr(colon + 1));
-    if (!port) return problem("地址“" + address + "”的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
+    if (!port) return problem(shown + "的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
   }
-  if (host.empty()) return problem("地址“" + address + "”中没有主机名");
+  if (host.empty()) return problem(shown + "中没有主机名");
   if (!is_host_name(host)) {
-    return problem("地址“" + address + "”的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
+    return problem(shown + "的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
   }
   return SiteAddress{scheme + "://" + host + (port ? ":" + *port : Text()), Text()};
 }
@@ -204,11 +200,12 @@ SiteAddresses parse_site_address_list(const Text& addresses) {
 
 SiteSettings parse_site_settings(const std::string& file_bytes) {
   SiteSettings settings;
-  if (file_bytes.find('\0') != std::string::npos) {
-    settings.problems.push_back({0, Text(), "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"});
+  const SettingsFileText file = settings_file_text(file_bytes);
+  if (!file.problem.empty()) {
+    settings.problems.push_back({0, Text(), file.problem});
     return settings;
   }
-  const Text text = file_text(file_bytes);
+  const Text& text = file.text;
   std::array<SeenKey, kKeyCount> seen;
   Text section;             // lower case; empty before the first section
   bool section_is_sound = true;  // false after a line that looked like a section and was not one

@@ -21,7 +21,8 @@
 //   title=... date=... size=... popularity=... hash=... link=...
 //   ; the six field patterns, each with a group 1 (the field)
 //
-// The file is UTF-8 (with or without a byte-order mark) or code page 936;
+// The file is UTF-8 (with or without a byte-order mark), code page 936 or
+// UTF-16 with its byte-order mark (settings_file_text.h);
 // lines end in CR LF, LF or a lone CR. Blank lines and lines starting with
 // ';' or '#' are skipped; section and key names ignore case and the spaces
 // around them and around values; other sections and other keys are left

@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as quenlit.ini, as an address list and as a proxy
-// value: nothing may crash, hang or read out of bounds; whatever the file
+// Reads arbitrary bytes as quenlit.ini (UTF-16 among its encodings), as an
+// address list and as a proxy value: nothing may crash, hang or read out of bounds; whatever the file
 // holds, the settings that come out are ones the program can use (a sound
 // path, patterns that compile), every problem names a line of the file, and
 // what is taken reads again as itself.
@@ -42,18 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  // A value with a login never has its password repeated in what is said
-  // (checked for passwords of letters and digits, which neither the mask nor
-  // the message's own words can spell, and which appear nowhere else).
+  // A proxy or a site address with a login never has its password repeated
+  // in what is said (checked for passwords of letters and digits, which
+  // neither the mask nor the message's own words can spell, and which appear
+  // nowhere else).
   const size_t at = bytes.rfind('@');
   const size_t scheme = bytes.find("://");
   const size_t colon = bytes.find(':', scheme == std::string::npos ? 0 : scheme + 3);
-  if (!proxy.problem.empty() && at != std::string::npos && colon < at && at - colon > 8) {
+  if (at != std::string::npos && colon < at && at - colon > 8) {
     const std::string password = bytes.substr(colon + 1, at - colon - 1);
     bool alnum = true;
     for (char c : password) alnum = alnum && ((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
     const bool elsewhere = bytes.find(password) < colon || bytes.find(password, at) != std::string::npos;
-    if (alnum && !elsewhere && proxy.problem.find(password) != Text::npos) std::abort();
+    if (alnum && !elsewhere) {
+      if (proxy.problem.find(password) != Text::npos || list.problem.find(password) != Text::npos) std::abort();
+    }
   }
   return 0;
 }

@@ -79,5 +79,10 @@ std::optional<Text> field_pattern_problem(const Text& pattern) {
     return "模式在第 " + std::to_string(error.position + 1) + " 个字符处有误：" + error.reason;
   }
   if (compiled->group_count() < 1) return Text("模式中没有分组 1：要取的内容写在第一对圆括号 ( ) 里");
+  // A pattern that matches nothing at all matches at every place of a page:
+  // the title would make a hit of each, any other field take nothing.
+  if (compiled->execute(std::u16string_view()).size() != 0) {
+    return Text("模式能匹配空的文字，那样页面的每一处都算一个匹配");
+  }
   return std::nullopt;
 }

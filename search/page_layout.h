@@ -31,6 +31,7 @@ void set_page_layout(PageLayout layout);
 std::optional<Text> page_path_problem(const Text& path);
 
 // What is wrong with a field pattern: the engine's reason when it does not
-// compile (as the worker compiles it: ignoring case, multiline), or that it
-// has no group 1; nothing when it can be used.
+// compile (as the worker compiles it: ignoring case, multiline), that it
+// has no group 1, or that it matches the empty text (and so every place of a
+// page); nothing when it can be used.
 std::optional<Text> field_pattern_problem(const Text& pattern);

@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "win32/grow_buffer.h"
 #include "win32/handles_win32.h"
@@ -26,8 +29,18 @@ std::wstring module_path() {
 // viewers do; only one that holds it without sharing writing keeps us out.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+HANDLE create_file(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) {
+  return CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+BOOL write_file(HANDLE file, const void* bytes, DWORD count, DWORD* written) {
+  return WriteFile(file, bytes, count, written, nullptr);
+}
+
+FileCalls file_calls{create_file, write_file};
+
 UniqueHandle open_file(const std::wstring& path, DWORD disposition, DWORD share = 0) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = file_calls.create(path.c_str(), GENERIC_WRITE, share, disposition);
   return UniqueHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
@@ -51,25 +64,58 @@ DWORD target_writable(const std::wstring& path) {
 }
 
 // Writes all of `bytes` to an open file; 0, or why not.
-DWORD write_all(HANDLE file, const Text& bytes) {
+DWORD write_all(HANDLE file, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return last_error_or(ERROR_WRITE_FAULT);
+    if (!file_calls.write(file, bytes.data() + done, chunk, &written)) return last_error_or(ERROR_WRITE_FAULT);
     if (written == 0) return ERROR_DISK_FULL;
     done += written;
   }
   return 0;
 }
 
-// The old way, for when no new file can take the old one's place: the file
-// is opened (made when missing), emptied and written.
+bool move_to(HANDLE file, std::uint64_t offset) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != FALSE;
+}
+
+// Makes the open file `length` bytes long, cutting or growing it at its end.
+bool set_length(HANDLE file, std::uint64_t length) { return move_to(file, length) && SetEndOfFile(file); }
+
+// For when no new file can take the old one's place: the bytes go over the
+// old file itself (made when missing). Nothing of the old text is lost before
+// the new text is known to fit: the file is locked against every other
+// writer, the part of the new text beyond the old length is written first and
+// flushed, which takes all the room the whole needs (a full disk fails here,
+// and the file is cut back to its old length); only then is the old text
+// written over and the file cut to the new length.
 DWORD write_in_place(const std::wstring& path, const Text& bytes) {
   UniqueHandle file = open_file(path, OPEN_ALWAYS, kShareAll);
   if (!file) return last_error_or(ERROR_ACCESS_DENIED);
-  if (!SetEndOfFile(file.get())) return last_error_or(ERROR_WRITE_FAULT);
-  if (const DWORD error = write_all(file.get(), bytes)) return error;
+  OVERLAPPED whole_file{};
+  if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                  &whole_file)) {
+    return last_error_or(ERROR_LOCK_VIOLATION);
+  }
+  LARGE_INTEGER old_size{};
+  if (!GetFileSizeEx(file.get(), &old_size)) return last_error_or(ERROR_READ_FAULT);
+  const std::uint64_t old_length = static_cast<std::uint64_t>(old_size.QuadPart);
+  const std::string_view text(bytes);
+  const size_t kept = static_cast<size_t>(std::min<std::uint64_t>(old_length, text.size()));
+  if (bytes.size() > old_length) {
+    DWORD error = move_to(file.get(), old_length) ? write_all(file.get(), text.substr(kept)) : last_error_or(ERROR_SEEK);
+    if (error == 0 && !FlushFileBuffers(file.get())) error = last_error_or(ERROR_WRITE_FAULT);
+    if (error != 0) {
+      set_length(file.get(), old_length);
+      return error;
+    }
+  }
+  if (!move_to(file.get(), 0)) return last_error_or(ERROR_SEEK);
+  if (const DWORD error = write_all(file.get(), text.substr(0, kept))) return error;
+  if (!set_length(file.get(), bytes.size())) return last_error_or(ERROR_WRITE_FAULT);
   if (!FlushFileBuffers(file.get())) return last_error_or(ERROR_WRITE_FAULT);
   if (!CloseHandle(file.release())) return last_error_or(ERROR_WRITE_FAULT);
   return 0;
@@ -108,6 +154,13 @@ public:
     return closed ? 0 : last_error_or(ERROR_WRITE_FAULT);
   }
 
+  // Removes the file at once, giving its room back.
+  void discard() {
+    handle_.reset();
+    if (!path_.empty()) DeleteFileW(path_.c_str());
+    path_.clear();
+  }
+
   bool take_place_of(const std::wstring& target) {
     kept_ = MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
     return kept_;
@@ -137,6 +190,8 @@ Text system_error_text(DWORD error) {
 
 }  // namespace
 
+FileCalls replace_file_calls(FileCalls calls) { return std::exchange(file_calls, calls); }
+
 std::wstring program_file_path(const std::wstring& name) {
   const std::wstring program = module_path();
   const size_t slash = program.find_last_of(L"\\/");
@@ -153,8 +208,9 @@ DWORD replace_file_contents(const std::wstring& path, const Text& bytes) {
   if (const DWORD error = temporary.write(bytes)) return error;
   if (const DWORD error = temporary.close()) return error;
   if (temporary.take_place_of(path)) return 0;
-  // Another program holds the file open while sharing it: the new bytes are
-  // known to fit on the disk, so they go into the old file itself.
+  // Another program holds the file open while sharing it: the new bytes go
+  // into the old file itself, with the new file's room given back first.
+  temporary.discard();
   return write_in_place(path, bytes);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -72,7 +73,6 @@ TEST(SiteSettings, MalformedFilesSayWhatIsWrongAndNameNoSite) {
       {"[site]\naddress=http://h//", "", "第 2 行：地址“http://h//”只能是主机名和可选的端口，不能带路径"},
       {"[site]\naddress=h?q=1", "", "第 2 行：地址“h?q=1”只能是主机名和可选的端口，不能带路径"},
       {"[site]\naddress=\"h\"", "", "第 2 行：地址“\"h\"”的主机名“\"h\"”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
-      {"[site]\naddress=user@h", "", "第 2 行：地址“user@h”的主机名“user@h”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
       {"[site]\naddress=[::1", "", "第 2 行：地址“[::1”的主机名“[:”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
       // the same Chinese host from a UTF-8 file and from a code page 936 file
       {u8"[site]\naddress=例子.cn\n", "", "第 2 行：地址“例子.cn”的主机名“例子.cn”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）"},
@@ -83,8 +83,24 @@ TEST(SiteSettings, MalformedFilesSayWhatIsWrongAndNameNoSite) {
       {"[site]\n\njunk\n", "", "第 3 行：“junk”既不是 [节名]，也不是 名称=值"},
       {"[site]\n=h\n", "", "第 2 行：“=h”的等号前没有名称"},
       {"[site]\naddress=a\n[other]\n[SITE]\naddress=b\n", "", "第 5 行：[site] 中 address 写了两次（第 2 行和第 5 行）"},
-      {std::string("\xFF\xFE[\0s\0", 6), "", "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"},
-      {std::string("[site]\naddress=h\0", 17), "", "文件中有零字节（也许存成了 UTF-16），请存为 UTF-8 或 GBK 编码"},
+  };
+  expect_cases(std::begin(cases), std::end(cases));
+}
+
+// A login written into the address is refused, and no message shows its
+// password: it is quoted as "user:***@host", and cut as long values are.
+TEST(SiteSettings, AnAddressWithALoginIsRefusedWithoutShowingThePassword) {
+  const Case cases[] = {
+      {"[site]\naddress=user@h", "", "第 2 行：地址“user@h”中不能写登录名和密码（“@”之前的部分）"},
+      {"[site]\naddress=http://user:secret@host", "",
+       "第 2 行：地址“http://user:***@host”中不能写登录名和密码（“@”之前的部分）"},
+      {"[site]\naddress=u:secret@h:8080", "", "第 2 行：地址“u:***@h:8080”中不能写登录名和密码（“@”之前的部分）"},
+      {"[site]\naddress=a https://u:se:cr@et@h/", "",
+       "第 2 行：地址“https://u:***@h/”中不能写登录名和密码（“@”之前的部分）"},
+      {"[site]\naddress=ftp://u:secret@h", "", "第 2 行：地址“ftp://u:***@h”只能以 http:// 或 https:// 开头"},
+      {"[site]\naddress=u:secret@h/search", "", "第 2 行：地址“u:***@h/search”只能是主机名和可选的端口，不能带路径"},
+      {"[site]\naddress=http://u:secret@" + std::string(80, 'h'), "",
+       "第 2 行：地址“http://u:***@" + std::string(47, 'h') + "……”中不能写登录名和密码（“@”之前的部分）"},
   };
   expect_cases(std::begin(cases), std::end(cases));
 }
@@ -256,6 +272,13 @@ TEST(SiteSettings, PageValuesThatCannotBeUsedAreToldAndKeepTheBuiltInOnes) {
       {"link=(a{3,1})", "link 的模式在第 3 个字符处有误：{m,n} 中 m 大于 n"},
       {"link=([z-a])", "link 的模式在第 3 个字符处有误：[x-y] 的范围颠倒了"},
       {"link=(a)\\", "link 的模式在第 4 个字符处有误：模式以单独的“\\”结尾"},
+      // matching the empty text, each would match at every place of a page
+      {"title=(x?)", "title 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"hash=([^<]*)", "hash 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"date=^(.*)$", "date 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"size=(\\d{0,3})|GB", "size 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"popularity=(?:(\\d+)|)", "popularity 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
+      {"link=(x*)$", "link 的模式能匹配空的文字，那样页面的每一处都算一个匹配"},
       {"title=(a)\ntitle=(b)", "第 3 行：[page] 中 title 写了两次（第 2 行和第 3 行）"},
   };
   for (const auto& c : cases) {
@@ -281,6 +304,56 @@ TEST(SiteSettings, LongPatternsAndBothEncodings) {
   const SiteSettings utf8 = parse_site_settings(u8"[page]\ndate=创建日期：(.*)\n");
   EXPECT_EQ(gbk.page.patterns[1], "创建日期：(.*)");
   EXPECT_EQ(utf8.page.patterns[1], "创建日期：(.*)");
+}
+
+// `text` as Notepad saves it as "Unicode" (little endian) or "Unicode big
+// endian": a byte-order mark, then two bytes a code unit.
+std::string utf16_file(std::u16string_view text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+TEST(SiteSettings, UnicodeFilesAreReadLikeUtf8Ones) {
+  // A character outside the Basic Multilingual Plane (a surrogate pair) in a
+  // comment, Chinese in a pattern, CR LF lines.
+  const std::u16string file =
+      u"; 设置 \U0001F600\r\n[site]\r\naddress=127.0.0.1:8765\r\n[page]\r\ndate=创建日期：(.*)\r\n";
+  for (const bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian);
+    const SiteSettings settings = parse_site_settings(utf16_file(file, big_endian));
+    EXPECT_EQ(settings.origin(), "http://127.0.0.1:8765");
+    EXPECT_EQ(settings.page.patterns[1], "创建日期：(.*)");
+    EXPECT_EQ(problems_of(settings), "");
+  }
+  EXPECT_EQ(problems_of(parse_site_settings(utf16_file(u"[site]\naddress=h:0", false))),
+            "第 2 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数");
+}
+
+// What Notepad never writes (a file cut short, half a surrogate pair, a zero
+// character) is told, and the whole file is left unused.
+TEST(SiteSettings, BrokenUnicodeFilesAreToldAndLeftUnused) {
+  const std::string sound = utf16_file(u"[site]\naddress=h\n", false);
+  const Case cases[] = {
+      {sound + "x", "", "文件存为 UTF-16 LE（Unicode）编码，但字节数是奇数（37 字节），文件不完整"},
+      {utf16_file(u"[site]\naddress=h\n", true) + "x", "",
+       "文件存为 UTF-16 BE（Unicode big endian）编码，但字节数是奇数（37 字节），文件不完整"},
+      {std::string("\xFF\xFE", 2) + "x", "", "文件存为 UTF-16 LE（Unicode）编码，但字节数是奇数（3 字节），文件不完整"},
+      {utf16_file(u"[site]\naddress=h\xD800", false), "",
+       "文件存为 UTF-16 LE（Unicode）编码，但第 2 行中有不成对的代理项（不是完整的字符）"},
+      {utf16_file(u"[site]\r\n\r\xDC00x\naddress=h", true), "",
+       "文件存为 UTF-16 BE（Unicode big endian）编码，但第 3 行中有不成对的代理项（不是完整的字符）"},
+      {utf16_file(u"\xD83D\xD83D\xDE00", false), "",
+       "文件存为 UTF-16 LE（Unicode）编码，但第 1 行中有不成对的代理项（不是完整的字符）"},
+      {utf16_file(std::u16string(u"[site]\naddress=h\0", 17), false), "", "文件的第 2 行中有零字符"},
+      {std::string("[site]\naddress=h\0", 17), "",
+       "文件中有零字节（也许存成了没有字节顺序标记的 UTF-16），请存为 UTF-8、GBK 或 UTF-16（Unicode）编码"},
+  };
+  expect_cases(std::begin(cases), std::end(cases));
+  EXPECT_EQ(parse_site_settings(sound).origin(), "http://h");
 }
 
 TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {

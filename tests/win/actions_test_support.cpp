@@ -153,3 +153,65 @@ std::vector<std::wstring> ExportFileGuard::leftovers() const {
   FindClose(search);
   return found;
 }
+
+namespace {
+
+struct DiskState {
+  std::wstring path;
+  bool takes_new_files = true;
+  unsigned long long room = 0;
+  FileCalls real{};
+};
+DiskState g_disk;
+
+// What the files named like the export file hold together now.
+unsigned long long bytes_on_disk() {
+  const std::wstring folder = g_disk.path.substr(0, g_disk.path.find_last_of(L'\\') + 1);
+  unsigned long long total = 0;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((g_disk.path + L"*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW((folder + entry.cFileName).c_str(), GetFileExInfoStandard, &data)) {
+      total += (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return total;
+}
+
+HANDLE simulated_create(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) {
+  if (!g_disk.takes_new_files && disposition == CREATE_NEW) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return g_disk.real.create(path, access, share, disposition);
+}
+
+BOOL simulated_write(HANDLE file, const void* bytes, DWORD count, DWORD* written) {
+  LARGE_INTEGER at{}, size{};
+  if (!SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT) || !GetFileSizeEx(file, &size)) {
+    return g_disk.real.write(file, bytes, count, written);
+  }
+  const unsigned long long end = static_cast<unsigned long long>(at.QuadPart) + count;
+  const unsigned long long growth = end > static_cast<unsigned long long>(size.QuadPart) ? end - size.QuadPart : 0;
+  const unsigned long long used = bytes_on_disk();
+  const unsigned long long free = g_disk.room > used ? g_disk.room - used : 0;
+  if (growth <= free) return g_disk.real.write(file, bytes, count, written);
+  const unsigned long long too_much = growth - free;
+  const DWORD fits = too_much < count ? static_cast<DWORD>(count - too_much) : 0;
+  *written = 0;
+  if (fits > 0) g_disk.real.write(file, bytes, fits, written);
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+
+}  // namespace
+
+SimulatedExportDisk::SimulatedExportDisk(const std::wstring& path, bool takes_new_files, unsigned long long room_bytes)
+    : previous_(replace_file_calls(FileCalls{simulated_create, simulated_write})) {
+  g_disk = DiskState{path, takes_new_files, room_bytes, previous_};
+}
+
+SimulatedExportDisk::~SimulatedExportDisk() { replace_file_calls(previous_); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/file_replace_win32.h"
 #include "win32/shell_open_win32.h"
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
@@ -65,4 +66,20 @@ public:
 private:
   std::wstring path_;
   std::wstring aside_;
+};
+
+// While it lives, the export goes to a simulated folder and disk: one where
+// no new file may be made (when `takes_new_files` is false), and whose files
+// named like `path` (the export file and what is made beside it) may hold
+// `room_bytes` together, as on a nearly full disk: a write that would grow
+// them beyond writes what fits and fails with ERROR_DISK_FULL.
+class SimulatedExportDisk {
+public:
+  SimulatedExportDisk(const std::wstring& path, bool takes_new_files, unsigned long long room_bytes);
+  ~SimulatedExportDisk();
+  SimulatedExportDisk(const SimulatedExportDisk&) = delete;
+  SimulatedExportDisk& operator=(const SimulatedExportDisk&) = delete;
+
+private:
+  FileCalls previous_;
 };

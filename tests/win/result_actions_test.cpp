@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -299,14 +300,17 @@ TEST(ActionsExport, AnsweringYesOpensTheFileWithTheShell) {
 }
 
 // A file another program holds open against writing, a read-only file or a
-// folder in its place: the old file stays, and a message says why.
+// folder in its place; and, where no new file may be made beside it so that
+// the old file itself must be written over, a part of it locked by another
+// program or a disk too full for the new text: the old file stays whole, and
+// a message says why.
 TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysWhy) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
   add_hits({kHash});
   ExportFileGuard file;
   const std::wstring& path = file.path();
-  enum Kind { kHeldWithoutSharing, kReadOnly, kFolder };
+  enum Kind { kHeldWithoutSharing, kReadOnly, kFolder, kNoNewFileAndAPartLocked, kNoNewFileAndANearlyFullDisk };
   const struct {
     Kind kind;
     const wchar_t* message;
@@ -314,6 +318,8 @@ TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysWhy) {
       {kHeldWithoutSharing, L"写出失败：文件被其他程序占用"},
       {kReadOnly, L"写出失败：没有写入权限"},
       {kFolder, L"写出失败：没有写入权限"},
+      {kNoNewFileAndAPartLocked, L"写出失败：文件被其他程序占用"},
+      {kNoNewFileAndANearlyFullDisk, L"写出失败：磁盘已满"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -323,12 +329,22 @@ TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysWhy) {
     } else {
       ASSERT_TRUE(file.write("the old export"));
     }
-    if (c.kind == kHeldWithoutSharing) {
-      HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (c.kind == kHeldWithoutSharing || c.kind == kNoNewFileAndAPartLocked) {
+      const DWORD share = c.kind == kHeldWithoutSharing ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+      HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       ASSERT_NE(h, INVALID_HANDLE_VALUE);
       held.reset(h);
     } else if (c.kind == kReadOnly) {
       ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    if (c.kind == kNoNewFileAndAPartLocked) {
+      OVERLAPPED first_bytes{};
+      ASSERT_TRUE(LockFileEx(held.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 4, 0, &first_bytes));
+    }
+    // The new text (some 150 bytes) does not fit beside the old one's 14.
+    std::optional<SimulatedExportDisk> disk;
+    if (c.kind == kNoNewFileAndAPartLocked || c.kind == kNoNewFileAndANearlyFullDisk) {
+      disk.emplace(path, false, c.kind == kNoNewFileAndAPartLocked ? 1u << 20 : 40u);
     }
     ShellRecorder shell;
     MessageBoxAnswerer answerer({IDOK});
@@ -338,6 +354,7 @@ TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(answerer.seen()[0].title, L"提示");
     EXPECT_TRUE(shell.targets().empty());
     EXPECT_TRUE(file.leftovers().empty());
+    disk.reset();
     held.reset();
     if (c.kind == kFolder) {
       EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
@@ -350,28 +367,47 @@ TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysWhy) {
   }
 }
 
-// Editors and viewers keep a file open while sharing it for writing and
-// deleting: that does not stand in the export's way.
+// Editors and viewers keep a file open while sharing it for writing (and
+// maybe deleting): that does not stand in the export's way, on a nearly full
+// disk either, where the new file made beside it gives its room back before
+// the old one is written over.
 TEST(ActionsExport, AFileHeldOpenWithSharingIsStillWritten) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
   result_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
-  ExportFileGuard file;
-  ASSERT_TRUE(file.write("the old export, longer than the new one by far ................................"
-                         "...................................................................."));
-  UniqueHandle held(CreateFileW(file.path().c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
-  MessageBoxAnswerer answerer({IDNO});
-  send_menu_command(kMenuExportAll);
-  ASSERT_EQ(answerer.answered(), 1u);
-  EXPECT_EQ(answerer.seen()[0].text, L"写出成功！是否立即查看？");
-  held.reset();
-  EXPECT_EQ(file.contents(), std::optional<std::string>("片名 第一批 aaaa创建日期:2024-01-02  文件大小:1.5 GB\r\n"
-                                                        "磁力链接 magnet:?xt=urn:btih:aaaa&xl\r\n"
-                                                        "迅雷链接 magnet:?xt=urn:btih:aaaa&xl\r\n"));
-  EXPECT_TRUE(file.leftovers().empty());
+  const std::string expected =
+      "片名 第一批 aaaa创建日期:2024-01-02  文件大小:1.5 GB\r\n"
+      "磁力链接 magnet:?xt=urn:btih:aaaa&xl\r\n"
+      "迅雷链接 magnet:?xt=urn:btih:aaaa&xl\r\n";  // 122 bytes
+  const struct {
+    const char* what;
+    std::string old_text;
+    DWORD share;
+    unsigned long long room;  // 0: as much as the real disk has
+  } cases[] = {
+      {"sharing all", "the old export, longer than the new one by far " + std::string(120, '.'),
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
+      // room for the old text and the new file, not for the new text twice
+      {"sharing writing on a nearly full disk", "old", FILE_SHARE_READ | FILE_SHARE_WRITE, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExportFileGuard file;
+    ASSERT_TRUE(file.write(c.old_text));
+    UniqueHandle held(CreateFileW(file.path().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    std::optional<SimulatedExportDisk> disk;
+    if (c.room != 0) disk.emplace(file.path(), true, c.room);
+    MessageBoxAnswerer answerer({IDNO});
+    send_menu_command(kMenuExportAll);
+    ASSERT_EQ(answerer.answered(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, L"写出成功！是否立即查看？");
+    disk.reset();
+    held.reset();
+    EXPECT_EQ(file.contents(), std::optional<std::string>(expected));
+    EXPECT_TRUE(file.leftovers().empty());
+  }
 }
 
 TEST(ActionsMenu, ARightPressOnTheListShowsTheMenuBesideTheCursorAndItsChoiceRuns) {
