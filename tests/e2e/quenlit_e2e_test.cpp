@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -191,6 +192,94 @@ TEST(ProgramOnAStalledSite, GivesUpAfterTheTimeLimitAndSaysSo) {
   EXPECT_LT(longest_answer, 1000u) << "the window froze while the site stalled";
   EXPECT_EQ(site.request_count(), 1u);
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
+}
+
+// A user on a slow line searches one keyword and, before its page comes,
+// another. The newer search owns the window: the first one's connection is
+// closed at once, and when its page would have come nothing of it shows, in
+// the list, the status or the export.
+TEST(ProgramWithOverlappingSearches, ASlowSearchOvertakenByAFastOneLeavesTheFastOnesRowsAlone) {
+  std::atomic<DWORD> slow_gone_at{0};
+  FixtureHttpServer site{FixtureHttpServer::Handler([&](const std::string& target, FixtureConnection& connection) {
+    if (target.find("slow") == std::string::npos) {
+      connection.send(serve_fixture_pages(target));
+      return;
+    }
+    if (connection.wait_until_client_gone(3000)) {
+      slow_gone_at = GetTickCount();
+      return;
+    }
+    connection.send(FixtureHttpServer::response(200, "OK", result_page(fixture_hits(7))));
+  })};
+  ASSERT_TRUE(site.listening());
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
+  const RemoteList list(started->process(), ui.list);
+
+  search_for(ui, L"slow");
+  ASSERT_TRUE(wait_until([&] { return site.request_count() == 1; }, kStepLimitMs)) << "the slow search asked nothing";
+  const DWORD overtaken_at = GetTickCount();
+  search_for(ui, L"fast");
+  ASSERT_TRUE(wait_for_status(ui, kDone)) << "status: " << testing::PrintToString(text_of(ui.status));
+  const Row page1[2] = {{L"1", L"abc 纪录片 第1页 第1条", L"1.31 GB", L"2019-03-11", L"101"},
+                        {L"2", L"abc 纪录片 第1页 第2条", L"1.32 GB", L"2019-03-12", L"102"}};
+  ASSERT_NO_FATAL_FAILURE(expect_rows(list, page1));
+  ASSERT_TRUE(wait_until([&] { return slow_gone_at.load() != 0; }, 2000))
+      << "the overtaken search kept its connection";
+  EXPECT_LE(slow_gone_at.load() - overtaken_at, 1000u);
+
+  // Past the moment the slow page would have come.
+  Sleep(3500);
+  ASSERT_NO_FATAL_FAILURE(expect_rows(list, page1));
+  EXPECT_EQ(text_of(ui.status), kDone);
+  std::string exported;
+  ASSERT_NO_FATAL_FAILURE(export_all(*started, ui, 1, &exported));
+  EXPECT_EQ(exported,
+            "片名 abc 纪录片 第1页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000100000001c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000100000001c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "片名 abc 纪录片 第1页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000100000002c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000100000002c0ffee00c0ffee00c0ffee00&xl\r\n");
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
+}
+
+// A page that takes a few seconds to arrive: the status line says how much
+// has come while it does, then the page's hits and the final count.
+TEST(ProgramOnASlowPage, TheStatusTellsHowMuchHasCome) {
+  const std::string page = result_page(fixture_hits(1)) + "<!--" + std::string(1300 * 1024, 'x') + "-->";
+  FixtureHttpServer site{FixtureHttpServer::Handler([&](const std::string&, FixtureConnection& connection) {
+    if (!connection.send("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n\r\n")) return;
+    const size_t piece = 48 * 1024;
+    for (size_t sent = 0; sent < page.size() && !connection.stopping(); sent += piece) {
+      if (!connection.send(page.substr(sent, piece))) return;
+      Sleep(100);
+    }
+  })};
+  ASSERT_TRUE(site.listening());
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
+  search_for(ui, L"abc");
+  std::vector<std::wstring> seen;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const std::wstring status = text_of(ui.status);
+        if (seen.empty() || seen.back() != status) seen.push_back(status);
+        return status == kDone;
+      },
+      kStepLimitMs))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  const auto shown = [&](const std::wstring& start, const std::wstring& unit) {
+    return std::any_of(seen.begin(), seen.end(), [&](const std::wstring& status) {
+      return status.rfind(start, 0) == 0 && status.size() > start.size() + unit.size() &&
+             status.compare(status.size() - unit.size(), unit.size(), unit) == 0;
+    });
+  };
+  EXPECT_TRUE(shown(L"正在搜索....（已收到 ", L" KB）")) << testing::PrintToString(seen);
+  EXPECT_TRUE(shown(L"正在搜索....（已收到 1.", L" MB）")) << testing::PrintToString(seen);
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
 }
 
 // A site that streams a page without end: reading stops at 256 MB, the hits
