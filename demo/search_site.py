@@ -144,8 +144,8 @@ class TlsServer(ThreadingHTTPServer):
     """Each connection's TLS handshake runs on its own thread, so a client
     that stalls in it holds up no other."""
 
-    def __init__(self, address, context):
-        super().__init__(address, Handler)
+    def __init__(self, address, context, handler=None):
+        super().__init__(address, handler or Handler)
         self.context = context
 
     def get_request(self):
@@ -156,13 +156,14 @@ class TlsServer(ThreadingHTTPServer):
         pass  # a client that refused the certificate, as the tests' clients do
 
 
-def make_server(host, port, cert=None, key=None):
-    """The site on host:port, over TLS with the certificate chain and key when given."""
+def make_server(host, port, cert=None, key=None, handler=None):
+    """The site on host:port, over TLS with the certificate chain and key when
+    given; `handler` in place of the site's own request handler."""
     if not cert:
-        return ThreadingHTTPServer((host, port), Handler)
+        return ThreadingHTTPServer((host, port), handler or Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
-    return TlsServer((host, port), context)
+    return TlsServer((host, port), context, handler)
 
 
 def main():

@@ -1,20 +1,11 @@
 #include "search/address_rotation.h"
 
 bool try_next_address(FetchOutcome outcome, int http_status) {
-  switch (outcome) {
-    case FetchOutcome::kUnreachable:
-    case FetchOutcome::kNoAnswer:
-      return true;
-    case FetchOutcome::kWhole:
-    case FetchOutcome::kIncomplete:
-      return http_status >= 500 && http_status <= 599;
-    case FetchOutcome::kProxyUnreachable:
-    case FetchOutcome::kProxyRefused:
-    case FetchOutcome::kCertificateInvalid:
-    case FetchOutcome::kStopped:
-      return false;
-  }
-  return false;
+  const FetchOutcomeRow& row = fetch_outcome_row(outcome);
+  if (row.failure) return row.try_next;
+  // An answer: only a busy or failing site (5xx) or one that limits how
+  // often it is asked (429) may be better at another address.
+  return (http_status >= 500 && http_status <= 599) || http_status == 429;
 }
 
 bool site_answered(FetchOutcome outcome, int http_status) {

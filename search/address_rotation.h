@@ -7,10 +7,11 @@
 
 #include "search/fetch_result.h"
 
-// Whether a fetch that ended so sends the search on to the next address:
-// nothing could be connected, no answer came in time, or the site answered
-// with a 5xx status. Anything else (a page, a 4xx, a proxy or certificate
-// fault, which the next address would meet the same way) ends the search.
+// Whether a fetch that ended so sends the search on to the next address
+// (the outcome's row in search/fetch_outcomes.cpp): nothing could be
+// connected, no answer came in time, a certificate that is not good, a bot
+// check, or an answer of 5xx or 429. Anything else (a page, another 4xx, a
+// proxy fault, which the next address would meet the same way) ends the search.
 bool try_next_address(FetchOutcome outcome, int http_status);
 
 // Whether the site answered at that address, so that later searches start there.

@@ -6,8 +6,8 @@
 enum class FetchOutcome {
   kWhole,        // the site answered and the body arrived to its end
   kIncomplete,   // the site answered, but the body stopped short: closed before
-                 // its announced length, a wait for more ran out, or it was cut
-                 // at the size limit
+                 // its announced length, less than 1 KB came within a span of
+                 // the time limit, or it was cut at the size limit
   kUnreachable,  // no answer at all: name not found, refused, closed or reset
                  // before answering, a TLS failure, an address that cannot be asked
   kNoAnswer,     // connected, but no answer came within the time limit
@@ -16,8 +16,19 @@ enum class FetchOutcome {
   kProxyRefused,       // the proxy wants a login, or refused the one given
   kCertificateInvalid, // the site's certificate is not trusted, has expired or
                        // names another host (never worked around)
+  kInsecureRedirect,   // an https page redirected to an http address: not followed
+  kBotCheck,           // the site answered with a bot check instead of the page
   kStopped,  // a newer search overtook this one: the connection was let go
 };
+
+// What each outcome means to a search: one row each (search/fetch_outcomes.cpp).
+struct FetchOutcomeRow {
+  FetchOutcome outcome;
+  const char* name;     // a word for messages and tests
+  const char* failure;  // the status line's text for it; null when the site gave a page
+  bool try_next;        // whether the search goes on to the site's next address
+};
+const FetchOutcomeRow& fetch_outcome_row(FetchOutcome outcome);
 
 struct FetchResult {
   std::string body;  // the bytes that arrived, whatever the outcome

@@ -8,27 +8,14 @@ const Text kOutOfMemoryStatus = "搜索失败：内存不足";
 const Text kInternalFailureStatus = "搜索失败：程序出错";
 
 Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows) {
-  switch (outcome) {
-    case FetchOutcome::kUnreachable:
-      return "搜索失败：无法连接网站";
-    case FetchOutcome::kNoAnswer:
-      return "搜索失败：网站没有响应";
-    case FetchOutcome::kProxyUnreachable:
-      return "搜索失败：无法连接代理服务器";
-    case FetchOutcome::kProxyRefused:
-      return "搜索失败：代理服务器拒绝访问";
-    case FetchOutcome::kCertificateInvalid:
-      return "搜索失败：网站证书无效";
-    case FetchOutcome::kStopped:  // an overtaken search says nothing more; this is for the record
-      return "搜索已被新的搜索取代";
-    case FetchOutcome::kWhole:
-    case FetchOutcome::kIncomplete:
-      break;
-  }
+  if (const char* failure = fetch_outcome_row(outcome).failure) return failure;
   // An error page is a failure only when it gives nothing: a page with hits
   // is shown whatever its status. (0: the answer carried no status code.)
   const bool error_status = http_status != 0 && (http_status < 200 || http_status > 299);
-  if (error_status && page_hits == 0) return "搜索失败：网站返回" + std::to_string(http_status);
+  if (error_status && page_hits == 0) {
+    if (http_status == 429) return "搜索失败：网站限制了访问次数，请稍后再试";
+    return "搜索失败：网站返回" + std::to_string(http_status);
+  }
   const Text count = "共获取【" + std::to_string(rows) + "】条信息";
   return (outcome == FetchOutcome::kIncomplete ? "页面不完整" : "搜索完毕") + count;
 }

@@ -12,11 +12,9 @@ extern const Text kInternalFailureStatus;  // anything else that stopped a worke
 
 // The status once the page is done. `page_hits`: the hits this page gave;
 // `rows`: the list's row count now (other workers' rows included).
-//   unreachable           -> "搜索失败：无法连接网站"
-//   no answer in time     -> "搜索失败：网站没有响应"
-//   proxy unreachable     -> "搜索失败：无法连接代理服务器"
-//   proxy refused         -> "搜索失败：代理服务器拒绝访问"
-//   certificate invalid   -> "搜索失败：网站证书无效"
+//   a failed fetch        -> its outcome's text (search/fetch_outcomes.cpp),
+//                            e.g. "搜索失败：无法连接网站"
+//   429, no hits on the page -> "搜索失败：网站限制了访问次数，请稍后再试"
 //   status outside 2xx, no hits on the page -> "搜索失败：网站返回" + code
 //   incomplete            -> "页面不完整共获取【rows】条信息"
 //   otherwise             -> "搜索完毕共获取【rows】条信息"

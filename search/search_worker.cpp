@@ -9,6 +9,7 @@
 
 #include "regex/regex_object.h"
 #include "search/address_rotation.h"
+#include "search/bot_check.h"
 #include "search/page_decoding.h"
 #include "search/result_rows.h"
 #include "search/search_status.h"
@@ -84,10 +85,27 @@ private:
   Clock::time_point last_told_{};
 };
 
+// Whether the page gives a hit by the layout's title pattern.
+bool page_has_hits(const std::string& body, const PageLayout& layout) {
+  RegexObject titles;
+  titles.create(layout.patterns[0], std::make_shared<const Text>(decode_page_text(body, true)));
+  return titles.match_count() > 0;
+}
+
+// A page without hits that holds a bot check's marks is the check, not an
+// empty result (looked at only where the marks are, so a page is read twice
+// only then).
+void tell_bot_check(FetchResult& fetched, const PageLayout& layout) {
+  if (fetched.outcome != FetchOutcome::kWhole && fetched.outcome != FetchOutcome::kIncomplete) return;
+  if (holds_bot_check_marks(fetched.body) && !page_has_hits(fetched.body, layout)) {
+    fetched.outcome = FetchOutcome::kBotCheck;
+  }
+}
+
 // The page from the first origin that answers; when none does, how the last
 // one tried failed. The status stays "正在搜索...." meanwhile, apart from how
 // much of a slow page has come.
-FetchResult fetch_from_first_answering(const Text& path_template, std::int32_t page, const Text& keyword,
+FetchResult fetch_from_first_answering(const PageLayout& layout, std::int32_t page, const Text& keyword,
                                        const SearchServices& services) {
   ArrivalReport report(services);
   FetchWatch watch;
@@ -96,7 +114,8 @@ FetchResult fetch_from_first_answering(const Text& path_template, std::int32_t p
   FetchResult fetched;
   for (const Text& origin : services.origins) {
     if (gone_stale(services)) break;
-    fetched = services.fetch(search_page_address(origin, path_template, keyword, page), watch);
+    fetched = services.fetch(search_page_address(origin, layout.path, keyword, page), watch);
+    tell_bot_check(fetched, layout);
     if (site_answered(fetched.outcome, fetched.http_status)) {
       if (services.answered) services.answered(origin);
       break;
@@ -121,7 +140,7 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
   FetchOutcome outcome;
   int http_status;
   {
-    FetchResult fetched = fetch_from_first_answering(layout.path, page, keyword, services);
+    FetchResult fetched = fetch_from_first_answering(layout, page, keyword, services);
     outcome = fetched.outcome;
     http_status = fetched.http_status;
     // Decoded over its own bytes, so that the page is never held twice, and

@@ -30,6 +30,9 @@ public:
   virtual bool answered_in_http() = 0;
   // Whether the request went through a proxy, the only thing connected to.
   virtual bool proxied() const = 0;
+  // Whether the answer came over TLS from the site (through a proxy: from
+  // inside the tunnel, so not the proxy's own).
+  virtual bool came_over_tls() = 0;
 
   enum class Read { kData, kEnd, kFailed, kTimedOut, kStopped };
   // Appends at most `most` bytes of the body that have come, waiting until

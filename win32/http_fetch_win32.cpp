@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "search/bot_check.h"
 #include "search/fetch_deadlines.h"
 #include "search/fetch_limits.h"
 #include "search/page_address.h"
@@ -49,13 +50,14 @@ std::optional<std::uint64_t> announced_length(HttpExchange& exchange) {
 
 // A proxy that still wants a login once the one given (if any) was offered,
 // or that refused it: it answers 407, or, to a wrong login, 401 of its own
-// (tinyproxy does), which unlike the site's 401 did not come through it and
-// so carries no Via header.
-bool proxy_refused(HttpExchange& exchange, int status, const ProxySetting& proxy) {
+// (tinyproxy does). The site's 401 came through the proxy: for an http page
+// it carries the proxy's Via header, for an https one it came over TLS from
+// inside the tunnel, where the proxy cannot answer.
+bool proxy_refused(HttpExchange& exchange, int status, const ProxySetting& proxy, bool secure) {
   if (!exchange.proxied()) return false;
   if (status == 407) return true;
   if (status != 401 || proxy.user.empty()) return false;
-  return !exchange.header("Via");
+  return secure ? !exchange.came_over_tls() : !exchange.header("Via");
 }
 
 // Where a redirect points, for a status that redirects a GET and a Location
@@ -124,12 +126,23 @@ FetchResult http_get(const std::string& address, const FetchWatch& watch) {
     result.outcome = exchange->send(deadlines.head_deadline());
     if (result.outcome != FetchOutcome::kWhole) return result;
     result.http_status = exchange->status();
-    if (proxy_refused(*exchange, result.http_status, proxy)) {
+    if (proxy_refused(*exchange, result.http_status, proxy, target->secure)) {
       result.outcome = FetchOutcome::kProxyRefused;
       return result;
     }
+    if (const std::optional<std::string> mitigated = exchange->header("cf-mitigated")) {
+      if (is_challenge_header(*mitigated)) {
+        result.outcome = FetchOutcome::kBotCheck;
+        return result;
+      }
+    }
     if (redirects < kMostRedirects) {
       if (std::optional<HttpTarget> next = redirect_target(*exchange, result.http_status, *target)) {
+        // Nothing of a search that began over TLS is sent in clear.
+        if (target->secure && !next->secure) {
+          result.outcome = FetchOutcome::kInsecureRedirect;
+          return result;
+        }
         target = std::move(next);
         continue;
       }

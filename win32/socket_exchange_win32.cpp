@@ -152,6 +152,7 @@ public:
 
   bool answered_in_http() override { return in_http_; }
   bool proxied() const override { return proxy_.kind == ProxySetting::Kind::kNamed; }
+  bool came_over_tls() override { return false; }
 
   Read read(std::string& body, size_t most, Clock::time_point deadline) override {
     if (!pending_.empty()) {

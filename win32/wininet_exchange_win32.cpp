@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "search/fetch_limits.h"
+#include "search/proxy_bypass.h"
 #include "win32/handles_win32.h"
 #include "win32/wide_text_win32.h"
 
@@ -30,17 +31,20 @@ constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 struct Session {
   HINTERNET handle = nullptr;
   bool proxied = false;  // whether requests go through a proxy
+  Text bypass;           // the hosts that the system's settings reach without it
 };
 
-// Whether the system's settings, as this handle took them, name a proxy.
-bool uses_a_proxy(HINTERNET session) {
+// Whether the system's settings, as this handle took them, name a proxy, and
+// which hosts they reach without it.
+void take_system_proxy(Session& session) {
   DWORD size = 0;
-  InternetQueryOptionW(session, INTERNET_OPTION_PROXY, nullptr, &size);
-  if (size < sizeof(INTERNET_PROXY_INFO)) return false;
+  InternetQueryOptionW(session.handle, INTERNET_OPTION_PROXY, nullptr, &size);
+  if (size < sizeof(INTERNET_PROXY_INFO)) return;
   std::vector<unsigned char> buffer(size);
-  if (!InternetQueryOptionW(session, INTERNET_OPTION_PROXY, buffer.data(), &size)) return false;
+  if (!InternetQueryOptionW(session.handle, INTERNET_OPTION_PROXY, buffer.data(), &size)) return;
   const auto* info = reinterpret_cast<const INTERNET_PROXY_INFO*>(buffer.data());
-  return info->dwAccessType == INTERNET_OPEN_TYPE_PROXY;
+  session.proxied = info->dwAccessType == INTERNET_OPEN_TYPE_PROXY;
+  if (session.proxied && info->lpszProxyBypass) session.bypass = from_wide(reinterpret_cast<const wchar_t*>(info->lpszProxyBypass));
 }
 
 Session internet_session(const ProxySetting& proxy) {
@@ -57,7 +61,7 @@ Session internet_session(const ProxySetting& proxy) {
       break;
     case ProxySetting::Kind::kSystem:
       session.handle = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-      session.proxied = session.handle && uses_a_proxy(session.handle);
+      if (session.handle) take_system_proxy(session);
       break;
     case ProxySetting::Kind::kNamed: {
       // For http and https alike. "<-loopback>": Windows would otherwise
@@ -146,8 +150,13 @@ public:
     limit_waits(connection_.get());
     const char* accept_any[] = {"*/*", nullptr};
     // Redirects are followed by the fetch: left to itself, Wine follows a
-    // site that redirects to itself for good.
+    // site that redirects to itself for good. No cookie is kept or sent, and
+    // no login is offered by itself, the user's Windows logon included:
+    // only a named proxy's login from the settings, which WinINet gives to
+    // the proxy's CONNECT only when it may log on by itself.
+    const bool proxy_login = proxy_.kind == ProxySetting::Kind::kNamed && !proxy_.user.empty();
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT |
+                        INTERNET_FLAG_NO_COOKIES | (proxy_login ? 0 : INTERNET_FLAG_NO_AUTH) |
                         (target_.secure ? INTERNET_FLAG_SECURE : 0);
     request_ = HttpOpenRequestA(connection_.get(), "GET", target_.path.c_str(), "HTTP/1.0", nullptr, accept_any,
                                 flags, 0);
@@ -161,7 +170,7 @@ public:
     if (!HttpSendRequestA(request_, kAcceptHeader, static_cast<DWORD>(sizeof kAcceptHeader - 1), nullptr, 0)) {
       const DWORD error = GetLastError();
       if (watch_.stopped()) return FetchOutcome::kStopped;
-      return send_failure(error, Clock::now() - sent, session_.proxied, target_.secure);
+      return send_failure(error, Clock::now() - sent, proxied(), target_.secure);
     }
     if (watch_.stopped()) return FetchOutcome::kStopped;
     return FetchOutcome::kWhole;
@@ -196,7 +205,16 @@ public:
     return line_end != std::wstring_view::npos && line_end + 2 < text.size() && text[line_end + 2] != L'\r';
   }
 
-  bool proxied() const override { return session_.proxied; }
+  // A host on the system's bypass list is connected to directly, so its
+  // failures are the site's.
+  bool proxied() const override { return session_.proxied && !host_bypasses_proxy(session_.bypass, target_.host); }
+
+  bool came_over_tls() override {
+    DWORD flags = 0;
+    DWORD size = sizeof flags;
+    return InternetQueryOptionW(request_, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size) &&
+           (flags & SECURITY_FLAG_SECURE) != 0;
+  }
 
   // Asks how much has come first (which waits for some), then reads just
   // that: a read of more would wait until all of it came.

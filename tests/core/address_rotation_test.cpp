@@ -26,10 +26,16 @@ TEST(AddressRotation, WhatSendsASearchOnToTheNextAddress) {
       {FetchOutcome::kWhole, 302, false, true},
       {FetchOutcome::kWhole, 600, false, true},
       {FetchOutcome::kWhole, 499, false, true},
+      {FetchOutcome::kWhole, 403, false, true},
+      // a rate limit, a bot check or a bad certificate may be one mirror's own
+      {FetchOutcome::kWhole, 429, true, false},
+      {FetchOutcome::kBotCheck, 403, true, false},
+      {FetchOutcome::kCertificateInvalid, 0, true, false},
       // the next address would meet the same proxy, or the same refusal
       {FetchOutcome::kProxyUnreachable, 0, false, false},
       {FetchOutcome::kProxyRefused, 407, false, false},
-      {FetchOutcome::kCertificateInvalid, 0, false, false},
+      {FetchOutcome::kInsecureRedirect, 302, false, false},
+      {FetchOutcome::kStopped, 0, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(try_next_address(c.outcome, c.status), c.next) << static_cast<int>(c.outcome) << " " << c.status;

@@ -30,6 +30,10 @@ TEST(SearchStatus, TheFinalTextFollowsHowTheFetchEnded) {
       {FetchOutcome::kProxyUnreachable, 0, 0, 4, "搜索失败：无法连接代理服务器"},
       {FetchOutcome::kProxyRefused, 407, 0, 0, "搜索失败：代理服务器拒绝访问"},
       {FetchOutcome::kCertificateInvalid, 0, 0, 0, "搜索失败：网站证书无效"},
+      {FetchOutcome::kInsecureRedirect, 302, 0, 0, "搜索失败：网站要求转到不加密的地址"},
+      {FetchOutcome::kBotCheck, 403, 0, 0, "搜索失败：网站要求人机验证"},
+      {FetchOutcome::kWhole, 429, 0, 0, "搜索失败：网站限制了访问次数，请稍后再试"},
+      {FetchOutcome::kWhole, 429, 3, 3, "搜索完毕共获取【3】条信息"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows), c.status)

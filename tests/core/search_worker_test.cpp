@@ -272,6 +272,13 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
   const FetchResult missing{"<html>404</html>", FetchOutcome::kWhole, 404};
   const FetchResult proxy_down{"", FetchOutcome::kProxyUnreachable, 0};
   const FetchResult bad_certificate{"", FetchOutcome::kCertificateInvalid, 0};
+  const FetchResult limited{"<html>slow down</html>", FetchOutcome::kWhole, 429};
+  const FetchResult checked{"<html>just a moment</html>", FetchOutcome::kBotCheck, 403};
+  const FetchResult insecure{"", FetchOutcome::kInsecureRedirect, 302};
+  const FetchResult challenge_page{
+      "<html><form id=\"challenge-form\" action=\"/cdn-cgi/challenge-platform/h/b\"></form></html>",
+      FetchOutcome::kWhole, 403};
+  const FetchResult page_with_captcha{page + "<div class=\"g-recaptcha\"></div>", FetchOutcome::kWhole, 200};
   const struct {
     const char* name;
     std::vector<FetchResult> answers;  // of a://, b://, c:// in turn
@@ -286,7 +293,16 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
       {"every one fails: the last one's status", {unreachable, busy, silent}, 3, {}, "搜索失败：网站没有响应"},
       {"every one fails with 5xx", {silent, unreachable, busy}, 3, {}, "搜索失败：网站返回503"},
       {"the proxy is down for all", {proxy_down, found, found}, 1, {}, "搜索失败：无法连接代理服务器"},
-      {"a bad certificate stops", {unreachable, bad_certificate, found}, 2, {}, "搜索失败：网站证书无效"},
+      {"an expired mirror is passed by", {bad_certificate, found, found}, 2, {"http://b"}, "搜索完毕共获取【4】条信息"},
+      {"every one fails, a bad certificate last", {unreachable, silent, bad_certificate}, 3, {},
+       "搜索失败：网站证书无效"},
+      {"a rate limit, then a page", {limited, found, found}, 2, {"http://b"}, "搜索完毕共获取【4】条信息"},
+      {"a bot check everywhere", {checked, checked, limited}, 3, {}, "搜索失败：网站限制了访问次数，请稍后再试"},
+      {"a challenge page, then the page", {challenge_page, found, found}, 2, {"http://b"}, "搜索完毕共获取【4】条信息"},
+      {"challenge pages only", {challenge_page, challenge_page, challenge_page}, 3, {}, "搜索失败：网站要求人机验证"},
+      {"a page with hits is a page, marks or not", {page_with_captcha, found, found}, 1, {"http://a"},
+       "搜索完毕共获取【4】条信息"},
+      {"an insecure redirect stops", {insecure, found, found}, 1, {}, "搜索失败：网站要求转到不加密的地址"},
   };
   const std::vector<Text> origins = {"http://a", "http://b", "http://c"};
   for (const auto& c : cases) {

@@ -48,6 +48,49 @@ def serve(site, certs, name):
     return server.server_address[1]
 
 
+def harsh_handler(site, plain_port):
+    """The sample site with a few answers a hostile or guarded site gives:
+    /harsh/plain redirects to an http address, /harsh/login wants a login
+    from the site itself (401), /harsh/cookie sets a cookie and says whether
+    the request carried one, /harsh/challenge is a bot check, /harsh/busy a
+    rate limit (429)."""
+
+    class Harsh(site.Handler):
+        def do_GET(self):
+            if self.path == "/harsh/plain":
+                self.send_response(302)
+                self.send_header("Location", f"http://127.0.0.1:{plain_port}/search/ubuntu_ctime_1.html")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            elif self.path == "/harsh/login":
+                body = b"<html>login first</html>"
+                self.send_response(401)
+                self.send_header("WWW-Authenticate", 'Basic realm="site"')
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            elif self.path == "/harsh/cookie":
+                body = b"cookie: " + (b"yes" if self.headers.get("Cookie") else b"no")
+                self.send_response(200)
+                self.send_header("Set-Cookie", "visitor=42; Path=/")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            elif self.path == "/harsh/challenge":
+                body = b"<html><form id=\"challenge-form\"></form></html>"
+                self.send_response(403)
+                self.send_header("cf-mitigated", "challenge")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            elif self.path == "/harsh/busy":
+                self.answer(429, b"<html>slow down</html>")
+            else:
+                super().do_GET()
+
+    return Harsh
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -100,7 +143,14 @@ def main():
         "OTHER_HOST": serve(site, certs, "other-host"),
         "UNTRUSTED": serve(site, certs, "untrusted"),
     }
-    tls_ports = [ports[k] for k in ("TLS", "EXPIRED", "OTHER_HOST", "UNTRUSTED")]
+    harsh = site.make_server("127.0.0.1", 0, os.path.join(certs, "site.pem"), os.path.join(certs, "site.key"),
+                             harsh_handler(site, ports["HTTP"]))
+    threading.Thread(target=harsh.serve_forever, daemon=True).start()
+    ports["HARSH_TLS"] = harsh.server_address[1]
+    harsh_plain = site.make_server("127.0.0.1", 0, handler=harsh_handler(site, ports["HTTP"]))
+    threading.Thread(target=harsh_plain.serve_forever, daemon=True).start()
+    ports["HARSH_HTTP"] = harsh_plain.server_address[1]
+    tls_ports = [ports[k] for k in ("TLS", "EXPIRED", "OTHER_HOST", "UNTRUSTED", "HARSH_TLS")]
     proxies = []
     try:
         run = f"{os.getpid()}"

@@ -16,6 +16,7 @@
 
 #include "search/fetch_limits.h"
 #include "search/proxy_setting.h"
+#include "search/search_status.h"
 #include "tests/e2e/main_window_steps.h"
 #include "tests/e2e/program_under_test.h"
 #include "tests/reach/test_ca.h"
@@ -56,24 +57,30 @@ const testing::Environment* const test_ca = testing::AddGlobalTestEnvironment(ne
 // proxy program set), pointing at a proxy while it lives.
 class SystemProxy {
 public:
-  explicit SystemProxy(const std::string& server) {
+  // `bypass`: the hosts reached without it, as Internet Options writes them.
+  explicit SystemProxy(const std::string& server, const std::string& bypass = "") {
     RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr);
     const DWORD enable = 1;
     RegSetValueExW(key_, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), sizeof enable);
-    const std::wstring value = wide(server);
-    RegSetValueExW(key_, L"ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    set_text(L"ProxyServer", server);
+    if (!bypass.empty()) set_text(L"ProxyOverride", bypass);
   }
   ~SystemProxy() {
     const DWORD enable = 0;
     RegSetValueExW(key_, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), sizeof enable);
     RegDeleteValueW(key_, L"ProxyServer");
+    RegDeleteValueW(key_, L"ProxyOverride");
     RegCloseKey(key_);
   }
   SystemProxy(const SystemProxy&) = delete;
   SystemProxy& operator=(const SystemProxy&) = delete;
 
 private:
+  void set_text(const wchar_t* name, const std::string& text) {
+    const std::wstring value = wide(text);
+    RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
   static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
   HKEY key_ = nullptr;
 };
@@ -171,6 +178,16 @@ TEST(ReachFetch, ASystemProxyThatCannotBeReachedIsToldAsSuch) {
   EXPECT_STREQ(outcome_name(http_get("https://" + local("TLS") + kUbuntuPage).outcome), "proxy unreachable");
 }
 
+// A site on the system's bypass list is reached directly, so a site there
+// that cannot be reached is the site's failure, not the (dead) proxy's.
+TEST(ReachFetch, ASiteOnTheSystemsBypassListIsReachedDirectly) {
+  SystemProxy system(local("CLOSED"), "localhost;127.0.0.1");
+  ProxyInForce proxy("system");
+  expect_ubuntu_page(http_get("http://" + local("HTTP") + kUbuntuPage));
+  const std::string closed = "http://127.0.0.1:" + std::to_string(FixtureHttpServer::unused_port()) + kUbuntuPage;
+  EXPECT_STREQ(outcome_name(http_get(closed).outcome), "unreachable");
+}
+
 TEST(ReachFetch, AProxyLoginIsAnsweredAndARefusalIsToldAsSuch) {
   const std::string login = reach("PROXY_LOGIN");
   const std::string user = login.substr(0, login.find(':'));
@@ -196,6 +213,52 @@ TEST(ReachFetch, AProxyLoginIsAnsweredAndARefusalIsToldAsSuch) {
       EXPECT_STREQ(outcome_name(result.outcome), c.outcome);
     }
   }
+}
+
+// A site that steps down to plain http, checks for bots, limits how often it
+// is asked, wants a login of its own or sets a cookie: each is told for what
+// it is, nothing is sent in clear after https, no login is offered and no
+// cookie kept.
+TEST(ReachFetch, AGuardedOrHostileSiteIsToldForWhatItDoes) {
+  const std::string tls = "https://" + local("HARSH_TLS"), plain = "http://" + local("HARSH_HTTP");
+  const struct {
+    std::string address;
+    const char* outcome;
+    int status;
+    Text shown;  // the status line's text for it
+  } cases[] = {
+      {tls + "/harsh/plain", "insecure redirect", 0, "搜索失败：网站要求转到不加密的地址"},
+      {plain + "/harsh/plain", "whole", 200, "搜索完毕共获取【0】条信息"},  // http to http is followed
+      {tls + "/harsh/challenge", "bot check", 0, "搜索失败：网站要求人机验证"},
+      {plain + "/harsh/challenge", "bot check", 0, "搜索失败：网站要求人机验证"},
+      {tls + "/harsh/busy", "whole", 429, "搜索失败：网站限制了访问次数，请稍后再试"},
+      {plain + "/harsh/busy", "whole", 429, "搜索失败：网站限制了访问次数，请稍后再试"},
+      {tls + "/harsh/login", "whole", 401, "搜索失败：网站返回401"},
+      {plain + "/harsh/login", "whole", 401, "搜索失败：网站返回401"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const FetchResult result = http_get(c.address);
+    EXPECT_STREQ(outcome_name(result.outcome), c.outcome);
+    if (c.status) {
+      EXPECT_EQ(result.http_status, c.status);
+    }
+    EXPECT_EQ(final_search_status(result.outcome, result.http_status, 0, 0), c.shown);
+  }
+  for (const std::string& site : {tls, plain}) {
+    SCOPED_TRACE(site);
+    EXPECT_EQ(http_get(site + "/harsh/cookie").body, "cookie: no");
+    EXPECT_EQ(http_get(site + "/harsh/cookie").body, "cookie: no") << "a cookie was kept and sent";
+  }
+}
+
+// Through a proxy with a login, the site's own 401 over https came from
+// inside the tunnel: it is the site's answer, not the proxy's refusal.
+TEST(ReachFetch, ASitesLoginInsideTheProxysTunnelIsTheSites) {
+  ProxyInForce proxy(reach("PROXY_LOGIN") + "@" + local("LOGIN_PROXY"));
+  const FetchResult result = http_get("https://" + local("HARSH_TLS") + "/harsh/login");
+  EXPECT_STREQ(outcome_name(result.outcome), "whole");
+  EXPECT_EQ(final_search_status(result.outcome, result.http_status, 0, 0), "搜索失败：网站返回401");
 }
 
 // The real program, with a quenlit.ini naming what to reach and how.
@@ -245,6 +308,8 @@ TEST(ReachProgram, HttpsShowsRowsAndEachFaultOfTheWayHasItsStatus) {
       {settings("https://" + local("TLS"), "http://" + login + "@" + local("LOGIN_PROXY")),
        L"搜索完毕共获取【10】条信息", 10},
       {settings("https://" + local("UNTRUSTED")), L"搜索失败：网站证书无效", 0},
+      // an expired mirror is passed by
+      {settings("https://" + local("EXPIRED") + " https://" + local("TLS")), L"搜索完毕共获取【10】条信息", 10},
       {settings("https://" + local("TLS"), local("CLOSED")), L"搜索失败：无法连接代理服务器", 0},
       {settings("http://" + local("HTTP"), "someone:" + password + "@" + local("LOGIN_PROXY")),
        L"搜索失败：代理服务器拒绝访问", 0},

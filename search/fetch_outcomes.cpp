@@ -1,0 +1,32 @@
+#include "search/fetch_result.h"
+
+#include <iterator>
+
+namespace {
+
+// The next address is tried where another address of the same site may well
+// answer (a closed port, silence, an expired certificate on one mirror, a
+// mirror that checks for bots); not where it would meet the same proxy or
+// the same refusal, nor once the search is overtaken.
+constexpr FetchOutcomeRow kOutcomes[] = {
+    {FetchOutcome::kWhole, "whole", nullptr, false},
+    {FetchOutcome::kIncomplete, "incomplete", nullptr, false},
+    {FetchOutcome::kUnreachable, "unreachable", "搜索失败：无法连接网站", true},
+    {FetchOutcome::kNoAnswer, "no answer", "搜索失败：网站没有响应", true},
+    {FetchOutcome::kProxyUnreachable, "proxy unreachable", "搜索失败：无法连接代理服务器", false},
+    {FetchOutcome::kProxyRefused, "proxy refused", "搜索失败：代理服务器拒绝访问", false},
+    {FetchOutcome::kCertificateInvalid, "certificate invalid", "搜索失败：网站证书无效", true},
+    {FetchOutcome::kInsecureRedirect, "insecure redirect", "搜索失败：网站要求转到不加密的地址", false},
+    {FetchOutcome::kBotCheck, "bot check", "搜索失败：网站要求人机验证", true},
+    // Never shown: an overtaken search says nothing more.
+    {FetchOutcome::kStopped, "stopped", "搜索已被新的搜索取代", false},
+};
+
+}  // namespace
+
+const FetchOutcomeRow& fetch_outcome_row(FetchOutcome outcome) {
+  for (const FetchOutcomeRow& row : kOutcomes) {
+    if (row.outcome == outcome) return row;
+  }
+  return kOutcomes[std::size(kOutcomes) - 1];
+}
