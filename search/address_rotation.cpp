@@ -12,6 +12,7 @@ bool try_next_address(FetchOutcome outcome, int http_status) {
     case FetchOutcome::kProxyRefused:
     case FetchOutcome::kCertificateInvalid:
     case FetchOutcome::kStopped:
+    case FetchOutcome::kProxyUnusable:
       return false;
   }
   return false;

@@ -17,6 +17,7 @@ enum class FetchOutcome {
   kCertificateInvalid, // the site's certificate is not trusted, has expired or
                        // names another host (never worked around)
   kStopped,  // a newer search overtook this one: the connection was let go
+  kProxyUnusable,  // the settings ask for a proxy that cannot be used: nothing was sent
 };
 
 struct FetchResult {

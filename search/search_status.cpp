@@ -19,6 +19,8 @@ Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, i
       return "搜索失败：代理服务器拒绝访问";
     case FetchOutcome::kCertificateInvalid:
       return "搜索失败：网站证书无效";
+    case FetchOutcome::kProxyUnusable:
+      return "搜索失败：代理设置有误，请检查 quenlit.ini";
     case FetchOutcome::kStopped:  // an overtaken search says nothing more; this is for the record
       return "搜索已被新的搜索取代";
     case FetchOutcome::kWhole:

@@ -17,6 +17,7 @@ extern const Text kInternalFailureStatus;  // anything else that stopped a worke
 //   proxy unreachable     -> "搜索失败：无法连接代理服务器"
 //   proxy refused         -> "搜索失败：代理服务器拒绝访问"
 //   certificate invalid   -> "搜索失败：网站证书无效"
+//   proxy unusable        -> "搜索失败：代理设置有误，请检查 quenlit.ini"
 //   status outside 2xx, no hits on the page -> "搜索失败：网站返回" + code
 //   incomplete            -> "页面不完整共获取【rows】条信息"
 //   otherwise             -> "搜索完毕共获取【rows】条信息"

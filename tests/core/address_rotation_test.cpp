@@ -30,6 +30,7 @@ TEST(AddressRotation, WhatSendsASearchOnToTheNextAddress) {
       {FetchOutcome::kProxyUnreachable, 0, false, false},
       {FetchOutcome::kProxyRefused, 407, false, false},
       {FetchOutcome::kCertificateInvalid, 0, false, false},
+      {FetchOutcome::kProxyUnusable, 0, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(try_next_address(c.outcome, c.status), c.next) << static_cast<int>(c.outcome) << " " << c.status;

@@ -30,6 +30,7 @@ TEST(SearchStatus, TheFinalTextFollowsHowTheFetchEnded) {
       {FetchOutcome::kProxyUnreachable, 0, 0, 4, "搜索失败：无法连接代理服务器"},
       {FetchOutcome::kProxyRefused, 407, 0, 0, "搜索失败：代理服务器拒绝访问"},
       {FetchOutcome::kCertificateInvalid, 0, 0, 0, "搜索失败：网站证书无效"},
+      {FetchOutcome::kProxyUnusable, 0, 0, 3, "搜索失败：代理设置有误，请检查 quenlit.ini"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows), c.status)

@@ -272,6 +272,7 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
   const FetchResult missing{"<html>404</html>", FetchOutcome::kWhole, 404};
   const FetchResult proxy_down{"", FetchOutcome::kProxyUnreachable, 0};
   const FetchResult bad_certificate{"", FetchOutcome::kCertificateInvalid, 0};
+  const FetchResult proxy_unusable{"", FetchOutcome::kProxyUnusable, 0};
   const struct {
     const char* name;
     std::vector<FetchResult> answers;  // of a://, b://, c:// in turn
@@ -287,6 +288,7 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
       {"every one fails with 5xx", {silent, unreachable, busy}, 3, {}, "搜索失败：网站返回503"},
       {"the proxy is down for all", {proxy_down, found, found}, 1, {}, "搜索失败：无法连接代理服务器"},
       {"a bad certificate stops", {unreachable, bad_certificate, found}, 2, {}, "搜索失败：网站证书无效"},
+      {"a proxy set wrongly stops", {proxy_unusable, found, found}, 1, {}, "搜索失败：代理设置有误，请检查 quenlit.ini"},
   };
   const std::vector<Text> origins = {"http://a", "http://b", "http://c"};
   for (const auto& c : cases) {

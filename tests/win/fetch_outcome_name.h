@@ -12,6 +12,7 @@ inline const char* outcome_name(FetchOutcome outcome) {
     case FetchOutcome::kProxyRefused: return "proxy refused";
     case FetchOutcome::kCertificateInvalid: return "certificate invalid";
     case FetchOutcome::kStopped: return "stopped";
+    case FetchOutcome::kProxyUnusable: return "proxy unusable";
   }
   return "?";
 }
