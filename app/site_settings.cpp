@@ -93,17 +93,30 @@ std::optional<Text> read_field_pattern(const Text& value, SiteSettings& into) {
   return std::nullopt;
 }
 
+// ---- What a key that must not fall back to its default becomes ----
+// A key whose default would do what the user meant to avoid is refused
+// instead: a proxy asked for wrongly must not turn into a direct connection,
+// which would show the site (and whoever watches the way to it) what the
+// proxy was there to hide.
+using RefuseKey = void (*)(SiteSettings& into);
+
+void refuse_proxy(SiteSettings& into) { into.proxy = ProxySetting{ProxySetting::Kind::kUnusable, "", "", "", ""}; }
+
 // ---- The table of keys ----
 struct SettingKey {
   const char* section;       // lower case
   const char* name;          // lower case
   ReadValue read;
-  const char* default_note;  // what the key is without a sound value, for the start-up message
+  // What the key is without a sound value, for the start-up message: its
+  // default, or, for a refused key, the sentence that says what follows.
+  const char* default_note;
+  RefuseKey refuse = nullptr;  // null: a problem leaves the default
 };
 
 const SettingKey kSettingKeys[] = {
     {"site", "address", read_addresses, "程序内置的搜索网站"},
-    {"site", "proxy", read_proxy, "直接连接"},
+    {"site", "proxy", read_proxy, "代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）",
+     refuse_proxy},
     {"site", "timeout", read_timeout, "30 秒"},
     {"page", "path", read_page_path, kBuiltInPagePath},
     {"page", kFieldKeys[0], read_field_pattern<0>, "程序内置的模式"},
@@ -269,6 +282,12 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
       settings.problems.push_back({where.line, key.name, *problem});
     }
   }
+  // A key asked for in any way that cannot be taken (a wrong value, written
+  // twice, outside its section) is refused rather than left at its default.
+  for (const SettingsProblem& problem : settings.problems) {
+    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
+    if (key && key->refuse) key->refuse(settings);
+  }
   return settings;
 }
 
@@ -281,18 +300,24 @@ Text site_settings_message(const Text& file_path, const std::vector<SettingsProb
   Text message = "设置文件 " + file_path + " 有误：\r\n";
   bool default_site = false;
   Text other_keys;
+  Text refusals;  // one sentence a line, each ending in "。"
   for (const SettingsProblem& problem : problems) {
     message += settings_problem_text(problem) + "。\r\n";
+    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
     if (problem.line == 0 || problem.key == "address") {
       default_site = true;
+    } else if (key && key->refuse) {
+      const Text sentence = key->default_note + Text("。");
+      if (refusals.find(sentence) == Text::npos) refusals += (refusals.empty() ? "" : "\r\n") + sentence;
     } else if (!problem.key.empty() && other_keys.find(problem.key) == Text::npos) {
-      const SettingKey* key = find_key_by_name(problem.key);
       other_keys += (other_keys.empty() ? "" : "，") + problem.key + "（" + (key ? key->default_note : "") + "）";
     }
   }
-  message += "\r\n";
-  if (default_site) message += "这次将使用默认的搜索网站 " + default_origin + "。";
-  if (!other_keys.empty()) message += Text(default_site ? "\r\n" : "") + "这次使用默认值：" + other_keys + "。";
-  if (!default_site && other_keys.empty()) message += "写错的行没有用上，其余的设置照常使用。";
-  return message;
+  Text after;
+  const auto say = [&after](const Text& sentence) { after += (after.empty() ? "" : "\r\n") + sentence; };
+  if (default_site) say("这次将使用默认的搜索网站 " + default_origin + "。");
+  if (!other_keys.empty()) say("这次使用默认值：" + other_keys + "。");
+  if (!refusals.empty()) say(refusals);
+  if (after.empty()) say("写错的行没有用上，其余的设置照常使用。");
+  return message + "\r\n" + after;
 }

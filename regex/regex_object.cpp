@@ -160,6 +160,8 @@ RegexObject::Extent RegexObject::match_extent(int match_index) const {
   return {match.slots[0], match.slots[1]};
 }
 
+bool RegexObject::cut_short() const { return shared_ && shared_->has_collection && !shared_->matches.complete(); }
+
 int RegexObject::submatch_count() const { return match_count() > 0 ? shared_->compiled->group_count() : 0; }
 
 bool RegexObject::ignores_case() const { return shared_ && shared_->ignore_case; }

@@ -42,6 +42,11 @@ public:
   Text match_text(int match_index, int* position = nullptr) const;
   Text submatch_text(int match_index, int group_index, int* position = nullptr) const;
   int submatch_count() const;
+  // Whether a bound of the engine (its steps, its memory, a line's share of
+  // steps; regex_engine.h) stopped the last run before the end of the text:
+  // the matches found before it stay, but the text may hold more. False when
+  // the run read the whole text, and when there was no run.
+  bool cut_short() const;
 
   // Where match number `match_index` lies in the searched text, in bytes:
   // `first` bytes come before the match, `end` before what follows it.

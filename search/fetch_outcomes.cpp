@@ -18,6 +18,8 @@ constexpr FetchOutcomeRow kOutcomes[] = {
     {FetchOutcome::kCertificateInvalid, "certificate invalid", "搜索失败：网站证书无效", true},
     {FetchOutcome::kInsecureRedirect, "insecure redirect", "搜索失败：网站要求转到不加密的地址", false},
     {FetchOutcome::kBotCheck, "bot check", "搜索失败：网站要求人机验证", true},
+    // The settings ask for a proxy that cannot be used: nothing goes out directly.
+    {FetchOutcome::kProxyUnusable, "proxy unusable", "搜索失败：代理设置有误，请检查 quenlit.ini", false},
     // Never shown: an overtaken search says nothing more.
     {FetchOutcome::kStopped, "stopped", "搜索已被新的搜索取代", false},
 };

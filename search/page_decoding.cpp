@@ -166,6 +166,15 @@ private:
   Text elsewhere_;
 };
 
+// A decoded page much smaller than the buffer it was written into (a page
+// of escapes comes out at a third of its bytes) gives the rest back: the
+// worker keeps the page for as long as its hits are read, and the text
+// slot until the next search.
+Text fitted(Text text) {
+  if (text.size() < text.capacity() / 2) text.shrink_to_fit();
+  return text;
+}
+
 }  // namespace
 
 Text decode_page_text(Text text, std::optional<bool> convert_from_utf8) {
@@ -177,7 +186,7 @@ Text decode_page_text_in_pieces(Text text, bool convert_from_utf8, size_t piece_
   if (!convert_from_utf8) {
     // Undoing escapes only shortens the text: decoded in place, cut to size.
     text.resize(static_cast<size_t>(decoder.decode(text.data(), text.data() + text.size()) - text.data()));
-    return text;
+    return fitted(std::move(text));
   }
   // The page is decoded a piece at a time into one buffer, each piece
   // converted into one UTF-16 buffer and one code page 936 buffer, and from
@@ -206,5 +215,5 @@ Text decode_page_text_in_pieces(Text text, bool convert_from_utf8, size_t piece_
   }
   if (!utf8_as_gbk(std::string_view(piece.data(), held), wide, converted)) return Text();
   out.put(converted);
-  return out.finish();
+  return fitted(out.finish());
 }

@@ -12,7 +12,8 @@
 // byte, a zero byte is dropped). When `convert_from_utf8` is true the result is
 // then read as UTF-8 and written in code page 936. Omitted means false.
 // The page's own bytes are reused for the result: pass it moved when it is
-// no longer needed, so that a page is never held twice.
+// no longer needed, so that a page is never held twice. A result that fills
+// less than half of them is moved to a buffer of its own size.
 Text decode_page_text(Text text, std::optional<bool> convert_from_utf8 = std::nullopt);
 
 // decode_page_text converts a page a piece at a time; this one takes pieces of

@@ -29,7 +29,9 @@ Text percent_decoded(const Text& s) {
   return out;
 }
 
-ProxySettingRead problem(const Text& what) { return ProxySettingRead{ProxySetting(), what}; }
+ProxySettingRead problem(const Text& what) {
+  return ProxySettingRead{ProxySetting{ProxySetting::Kind::kUnusable, "", "", "", ""}, what};
+}
 
 std::mutex proxy_lock;
 ProxySetting proxy_in_force;

@@ -10,10 +10,14 @@
 //   proxy=http://user:password@host:port  with a login, answered when the
 //                                       proxy asks for one; '%XX' in the
 //                                       login stands for that byte
+// A value that names a proxy wrongly leaves the proxy unusable: nothing is
+// sent at all, rather than straight to the site past the proxy the user
+// asked for.
 #include "text/text.h"
 
 struct ProxySetting {
-  enum class Kind { kDirect, kSystem, kNamed };
+  // kUnusable: a proxy was asked for and cannot be used; no fetch goes out.
+  enum class Kind { kDirect, kSystem, kNamed, kUnusable };
   Kind kind = Kind::kDirect;
   // kNamed only:
   Text host;      // a name, an IPv4 address or an IPv6 address in brackets
@@ -28,7 +32,7 @@ struct ProxySetting {
 };
 
 struct ProxySettingRead {
-  ProxySetting setting;  // direct when there is a problem
+  ProxySetting setting;  // unusable when there is a problem
   // What is wrong with the value, for the user (code page 936, no line
   // number, no full stop, never the password); empty when it is sound.
   Text problem;

@@ -7,17 +7,35 @@ const Text kSearchingStatus = "正在搜索....";
 const Text kOutOfMemoryStatus = "搜索失败：内存不足";
 const Text kInternalFailureStatus = "搜索失败：程序出错";
 
+namespace {
+
+// An error page is a failure only when it gives nothing: a page with hits
+// is shown whatever its status. (0: the answer carried no status code.)
+bool error_page(int http_status, int page_hits) {
+  return http_status != 0 && (http_status < 200 || http_status > 299) && page_hits == 0;
+}
+
+Text row_count_text(int rows) { return "共获取【" + std::to_string(rows) + "】条信息"; }
+
+}  // namespace
+
 Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows) {
   if (const char* failure = fetch_outcome_row(outcome).failure) return failure;
-  // An error page is a failure only when it gives nothing: a page with hits
-  // is shown whatever its status. (0: the answer carried no status code.)
-  const bool error_status = http_status != 0 && (http_status < 200 || http_status > 299);
-  if (error_status && page_hits == 0) {
+  if (error_page(http_status, page_hits)) {
     if (http_status == 429) return "搜索失败：网站限制了访问次数，请稍后再试";
     return "搜索失败：网站返回" + std::to_string(http_status);
   }
-  const Text count = "共获取【" + std::to_string(rows) + "】条信息";
-  return (outcome == FetchOutcome::kIncomplete ? "页面不完整" : "搜索完毕") + count;
+  return (outcome == FetchOutcome::kIncomplete ? "页面不完整" : "搜索完毕") + row_count_text(rows);
+}
+
+Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end) {
+  // Only a page that was there to read can have been read short; a failure
+  // stays what it was.
+  const bool page_read = outcome == FetchOutcome::kWhole || outcome == FetchOutcome::kIncomplete;
+  if (read_to_end || !page_read || error_page(http_status, page_hits)) {
+    return final_search_status(outcome, http_status, page_hits, rows);
+  }
+  return "页面未能读完" + row_count_text(rows);
 }
 
 Text receiving_status(std::size_t bytes) {

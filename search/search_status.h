@@ -19,6 +19,10 @@ extern const Text kInternalFailureStatus;  // anything else that stopped a worke
 //   incomplete            -> "页面不完整共获取【rows】条信息"
 //   otherwise             -> "搜索完毕共获取【rows】条信息"
 Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows);
+// The same for a page that arrived but whose hits were not read to its end
+// (a pattern stopped by the engine's bounds): where the search would be done,
+// "页面未能读完共获取【rows】条信息".
+Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end);
 
 // While a page has been arriving for a while: how much of it has come,
 // "正在搜索....（已收到 350 KB）", in KB below 1 MB and in MB with one

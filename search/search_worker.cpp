@@ -1,5 +1,6 @@
 #include "search/search_worker.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -158,9 +159,13 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
   if (gone_stale(services)) return;
 
   const int page_hits = objects[0].match_count();
+  // A pattern that the engine's bounds stopped before the page's end may
+  // have left hits unread: the status must not say the search is done.
+  const bool read_to_end =
+      std::none_of(objects.begin(), objects.end(), [](const RegexObject& object) { return object.cut_short(); });
   const int rows = services.window.row_count();
   if (gone_stale(services)) return;
-  services.window.set_status(final_search_status(outcome, http_status, page_hits, rows));
+  services.window.set_status(final_search_status(outcome, http_status, page_hits, rows, read_to_end));
 
   // Objects go in table order, then the worker's hold on its text.
   for (RegexObject& object : objects) object = RegexObject();

@@ -110,6 +110,11 @@ FetchResult http_get(const std::string& address, const FetchWatch& watch) {
   std::optional<HttpTarget> target = split_http_address(address);
   if (!target) return result;
   const ProxySetting proxy = fetch_proxy();
+  // A proxy asked for wrongly is never gone around: nothing is sent at all.
+  if (proxy.kind == ProxySetting::Kind::kUnusable) {
+    result.outcome = FetchOutcome::kProxyUnusable;
+    return result;
+  }
   FetchDeadlines deadlines(std::chrono::seconds(fetch_timeout_seconds()), Clock::now());
   for (int redirects = 0;; ++redirects) {
     result = FetchResult();

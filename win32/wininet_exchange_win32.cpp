@@ -71,6 +71,8 @@ Session internet_session(const ProxySetting& proxy) {
       session.proxied = true;
       break;
     }
+    case ProxySetting::Kind::kUnusable:  // never asked for: http_get sends nothing
+      break;
   }
   if (session.handle) sessions.emplace_back(proxy, session);
   return session;

@@ -36,6 +36,7 @@ TEST(AddressRotation, WhatSendsASearchOnToTheNextAddress) {
       {FetchOutcome::kProxyRefused, 407, false, false},
       {FetchOutcome::kInsecureRedirect, 302, false, false},
       {FetchOutcome::kStopped, 0, false, false},
+      {FetchOutcome::kProxyUnusable, 0, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(try_next_address(c.outcome, c.status), c.next) << static_cast<int>(c.outcome) << " " << c.status;

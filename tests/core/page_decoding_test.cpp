@@ -103,6 +103,30 @@ TEST(PageDecoding, APageHandedOverIsDecodedInItsOwnBytes) {
   }
 }
 
+// A page that decodes to much less than its bytes (escapes, three bytes a
+// character) gives back what it no longer needs; one that shrinks a little
+// keeps its buffer rather than being copied.
+TEST(PageDecoding, ABufferMuchLargerThanTheDecodedPageIsGivenBack) {
+  const struct {
+    const char* name;
+    std::string piece;
+    bool convert;
+    std::string decoded_piece;
+  } cases[] = {
+      {"escaped ASCII", "%41", false, "A"},
+      {"escaped UTF-8", "%E7%BA%AA", true, "\xBC\xCD"},  // 纪
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string page;
+    for (int i = 0; i < 200000; ++i) page += c.piece;
+    const Text decoded = decode_page_text(std::move(page), c.convert);
+    ASSERT_EQ(decoded.size(), 200000 * c.decoded_piece.size());
+    EXPECT_EQ(decoded.substr(0, c.decoded_piece.size()), c.decoded_piece);
+    EXPECT_LT(decoded.capacity(), 2 * decoded.size());
+  }
+}
+
 // The digit-table rule written out plainly, one place at a time.
 std::string unescape_by_the_rule(const std::string& text) {
   const std::string page(text.c_str());  // up to the first zero byte

@@ -37,8 +37,8 @@ TEST(ProxySetting, SoundValuesGiveTheProxy) {
   }
 }
 
-// A malformed value says what is wrong and leaves the program direct; the
-// password never appears in what is said.
+// A malformed value says what is wrong and leaves the proxy unusable, never
+// direct; the password never appears in what is said.
 TEST(ProxySetting, MalformedValuesSayWhatIsWrongWithoutThePassword) {
   const struct {
     Text value;
@@ -73,7 +73,7 @@ TEST(ProxySetting, MalformedValuesSayWhatIsWrongWithoutThePassword) {
     const ProxySettingRead read = read_proxy_setting(c.value);
     EXPECT_EQ(read.problem, c.problem) << c.value;
     EXPECT_EQ(read.problem.find("s3"), Text::npos) << c.value;
-    EXPECT_EQ(read.setting.kind, Kind::kDirect) << c.value;
+    EXPECT_EQ(read.setting.kind, Kind::kUnusable) << c.value;
   }
 }
 

@@ -70,6 +70,35 @@ TEST(RegexObject, InvalidPatternGivesNothing) {
   EXPECT_EQ(re.replace("x"), "");
 }
 
+// A run that the engine's bounds stopped says so; the matches found before
+// it stay. A run over the whole text, an invalid pattern and no run say not.
+TEST(RegexObject, TellsWhetherABoundCutTheRunShort) {
+  const Text hostile_line = Text(40, 'a') + "\n";
+  const struct {
+    const char* name;
+    Text pattern;
+    Text subject;
+    int matches;
+    bool cut_short;
+  } cases[] = {
+      {"read to the end", "(a*)*b|c", "c\naab\nc", 3, false},
+      {"a line that spends its share", "(a*)*b|c", "c\n" + hostile_line + "c", 2, true},
+      {"an invalid pattern", "(a", hostile_line, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegexObject re;
+    re.create(c.pattern, c.subject);
+    EXPECT_EQ(re.match_count(), c.matches);
+    EXPECT_EQ(re.cut_short(), c.cut_short);
+    // A copy tells the same; a new run over a text read whole tells afresh.
+    EXPECT_EQ(RegexObject(re).cut_short(), c.cut_short);
+    re.create("c", "c");
+    EXPECT_FALSE(re.cut_short());
+  }
+  EXPECT_FALSE(RegexObject().cut_short());
+}
+
 TEST(RegexObject, CreateAgainReplacesMatchesAndText) {
   RegexObject re;
   re.create("a", "aaa");

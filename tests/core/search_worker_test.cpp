@@ -279,6 +279,7 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
       "<html><form id=\"challenge-form\" action=\"/cdn-cgi/challenge-platform/h/b\"></form></html>",
       FetchOutcome::kWhole, 403};
   const FetchResult page_with_captcha{page + "<div class=\"g-recaptcha\"></div>", FetchOutcome::kWhole, 200};
+  const FetchResult proxy_unusable{"", FetchOutcome::kProxyUnusable, 0};
   const struct {
     const char* name;
     std::vector<FetchResult> answers;  // of a://, b://, c:// in turn
@@ -303,6 +304,7 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
       {"a page with hits is a page, marks or not", {page_with_captcha, found, found}, 1, {"http://a"},
        "搜索完毕共获取【4】条信息"},
       {"an insecure redirect stops", {insecure, found, found}, 1, {}, "搜索失败：网站要求转到不加密的地址"},
+      {"a proxy set wrongly stops", {proxy_unusable, found, found}, 1, {}, "搜索失败：代理设置有误，请检查 quenlit.ini"},
   };
   const std::vector<Text> origins = {"http://a", "http://b", "http://c"};
   for (const auto& c : cases) {
@@ -390,7 +392,36 @@ TEST(SearchWorker, APatternHostileToTheEngineStillEndsWithAStatus) {
   const auto started = std::chrono::steady_clock::now();
   worker.run(1, "k", std::string(200000, 'a'));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-  EXPECT_EQ(worker.window.calls.back(), "status 搜索完毕共获取【0】条信息");
+  EXPECT_EQ(worker.window.calls.back(), "status 页面未能读完共获取【0】条信息");
+}
+
+// A page whose reading the engine's bounds cut short shows the hits found
+// and says it was not read to its end, whichever of the six patterns was cut.
+TEST(SearchWorker, APageNotReadToItsEndSaysSoAndShowsWhatWasFound) {
+  const std::string page =
+      "<li><h2>One</h2><i>2024-05-06</i>\n"
+      "<li><h2>Two</h2><i>2023-01-02</i>\n"
+      "<li><h2>" + std::string(40, 'a') + "<i>" + std::string(40, 'a') + "<b>" + std::string(40, 'a') + "<u>" +
+      std::string(40, 'a') + "btih:" + std::string(40, 'a') + "<a href=\"" + std::string(40, 'a') + "\n";
+  const Text plain[6] = {"<h2>([^<]*)</h2>", "<i>(\\d{4}-\\d\\d-\\d\\d)</i>", "<b>([^<]*)</b>", "<u>(\\d+)</u>",
+                         "btih:([0-9a-f]{40})", "<a href=\"([^\"]*)\">"};
+  // Each pattern in turn made hostile to that last line, which holds every
+  // pattern's opening: it spends its share of steps there, so the engine
+  // stops looking on it.
+  const Text hostile[6] = {"<h2>((a*)*[^<]*)</h2>", "<i>((a*)*\\d{4}-\\d\\d-\\d\\d)</i>", "<b>((a*)*)</b>",
+                           "<u>((a*)*\\d+)</u>",     "btih:((a*)*[0-9a-f]{40})",                   "<a href=\"((a*)*)\">"};
+  for (size_t cut = 0; cut < 6; ++cut) {
+    SCOPED_TRACE(cut);
+    PageLayout layout;
+    layout.path = "/{keyword}/{page}";
+    for (size_t i = 0; i < 6; ++i) layout.patterns[i] = i == cut ? hostile[i] : plain[i];
+    WorkerRun worker;
+    worker.layout = std::make_shared<const PageLayout>(layout);
+    worker.run(1, "k", page);
+    ASSERT_EQ(worker.window.handed.size(), 2u);
+    EXPECT_EQ(worker.window.handed[1].cells[kColTitle], "Two");
+    EXPECT_EQ(worker.window.calls.back(), "status 页面未能读完共获取【2】条信息");
+  }
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST(SiteSettings, AddressMayListSeveralSitesSeparatedBySpaces) {
 }
 
 // The proxy value itself is read by read_proxy_setting (proxy_setting_test.cpp);
-// here, that the file hands it on and names the line of a bad one.
+// here, that the file hands it on and names the line of a bad one. A proxy
+// asked for in a way that cannot be taken leaves it unusable, never direct.
 TEST(SiteSettings, ProxyIsReadFromTheSiteSection) {
   const struct {
     std::string file;
@@ -142,11 +143,16 @@ TEST(SiteSettings, ProxyIsReadFromTheSiteSection) {
       {"[site]\nproxy=system\n", ProxySetting::Kind::kSystem, "", ""},
       {"[SITE]\n Proxy = 127.0.0.1:7890 \n", ProxySetting::Kind::kNamed, "127.0.0.1", ""},
       {"[other]\nproxy=x y\n", ProxySetting::Kind::kDirect, "", ""},
-      {"[site]\naddress=h\nproxy=u:secret@h\n", ProxySetting::Kind::kDirect, "",
+      {"[site]\naddress=h\nproxy=u:secret@h\n", ProxySetting::Kind::kUnusable, "",
        "第 3 行：代理“u:***@h”没有写端口（例如 127.0.0.1:7890）"},
-      {"[site]\nproxy=direct\nproxy=system\n", ProxySetting::Kind::kDirect, "",
+      {"[site]\nproxy=\naddress=h\n", ProxySetting::Kind::kUnusable, "",
+       "第 2 行：proxy 的值是空的（可写 direct、system 或 代理的主机名:端口）"},
+      {"[site]\nproxy=direct\nproxy=system\n", ProxySetting::Kind::kUnusable, "",
        "第 3 行：[site] 中 proxy 写了两次（第 2 行和第 3 行）"},
-      {"proxy=system\n[site]\n", ProxySetting::Kind::kDirect, "", "第 1 行：proxy 要写在 [site] 之下"},
+      {"proxy=system\n[site]\n", ProxySetting::Kind::kUnusable, "", "第 1 行：proxy 要写在 [site] 之下"},
+      // other keys' problems leave the proxy as given
+      {"[site]\nproxy=system\ntimeout=0\n", ProxySetting::Kind::kSystem, "",
+       "第 3 行：timeout 的值“0”不是 1 到 600 之间的秒数"},
       // a line that is no setting shows no password either
       {"[site]\nproxy http://u:secret@h:1\n", ProxySetting::Kind::kDirect, "",
        "第 2 行：“proxy http://u:***@h:1”既不是 [节名]，也不是 名称=值"},
@@ -378,6 +384,19 @@ TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {
   EXPECT_EQ(site_settings_message(path, {{4, "", "“junk”既不是 [节名]，也不是 名称=值"}}, origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n第 4 行：“junk”既不是 [节名]，也不是 名称=值。\r\n\r\n"
             "写错的行没有用上，其余的设置照常使用。");
+  // A proxy that cannot be used is never replaced by a direct connection,
+  // and the message says so once, after what takes a default.
+  EXPECT_EQ(site_settings_message(path,
+                                  {{2, "proxy", "代理“h”没有写端口（例如 127.0.0.1:7890）"},
+                                   {3, "timeout", "timeout 的值“x”不是 1 到 600 之间的秒数"},
+                                   {5, "proxy", "[site] 中 proxy 写了两次（第 2 行和第 5 行）"}},
+                                  origin),
+            "设置文件 C:\\程序\\quenlit.ini 有误：\r\n"
+            "第 2 行：代理“h”没有写端口（例如 127.0.0.1:7890）。\r\n"
+            "第 3 行：timeout 的值“x”不是 1 到 600 之间的秒数。\r\n"
+            "第 5 行：[site] 中 proxy 写了两次（第 2 行和第 5 行）。\r\n\r\n"
+            "这次使用默认值：timeout（30 秒）。\r\n"
+            "代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。");
 }
 
 }  // namespace

@@ -473,15 +473,24 @@ TEST(ProgramWithBadSettings, AMalformedPageValueIsReportedOnceAndKeepsTheBuiltIn
 }
 
 // A malformed proxy value is reported with its line, and its password is
-// left out of the message.
-TEST(ProgramWithBadSettings, AMalformedProxyIsReportedWithoutItsPassword) {
-  ProgramUnderTest program("[site]\r\n\r\nproxy=http://me:pa55word@127.0.0.1\r\n");
+// left out of the message. No search goes out, directly or otherwise: each
+// one ends at once with a status that points at the settings file.
+TEST(ProgramWithBadSettings, AMalformedProxyIsReportedWithoutItsPasswordAndNoSearchGoesOut) {
+  FixtureHttpServer site{serve_fixture_pages};
+  ASSERT_TRUE(site.listening());
+  ProgramUnderTest program("[site]\r\naddress=" + site.host() + "\r\nproxy=http://me:pa55word@127.0.0.1\r\n");
   HWND main = nullptr;
   ASSERT_NO_FATAL_FAILURE(expect_one_settings_message(
       program,
       L"第 3 行：代理“http://me:***@127.0.0.1”没有写端口（例如 127.0.0.1:7890）。\r\n\r\n"
-      L"这次使用默认值：proxy（直接连接）。",
+      L"代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。",
       &main));
+  const MainWindow ui(main);
+  ASSERT_TRUE(ui.complete());
+  search_for(ui, L"abc");
+  ASSERT_TRUE(wait_for_status(ui, L"搜索失败：代理设置有误，请检查 quenlit.ini"))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  EXPECT_EQ(site.request_count(), 0u);
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 

@@ -108,4 +108,24 @@ TEST(ProxyFetch, HttpsGoesThroughTheProxysConnect) {
   }
 }
 
+// A proxy asked for wrongly (here without its port) sends nothing anywhere:
+// neither to the site directly nor to what the value might have meant.
+TEST(ProxyFetch, AProxySetWronglySendsNothing) {
+  FixtureHttpServer site{FixtureHttpServer::Handler([](const std::string&, FixtureConnection& c) {
+    c.send(FixtureHttpServer::response(200, "OK", "reached"));
+  })};
+  ASSERT_TRUE(site.listening());
+  ThroughProxy through(site.host().substr(0, site.host().find(':')));
+  for (const std::string scheme : {"http://", "https://"}) {
+    const auto started = Clock::now();
+    const FetchResult result = http_get(scheme + site.host() + "/search/abc_ctime_1.html");
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1)) << scheme;
+    EXPECT_EQ(final_search_status(result.outcome, result.http_status, 0, 0),
+              "搜索失败：代理设置有误，请检查 quenlit.ini")
+        << scheme;
+    EXPECT_EQ(result.body, "") << scheme;
+  }
+  EXPECT_EQ(site.request_count(), 0u);
+}
+
 }  // namespace

@@ -79,8 +79,9 @@ TEST(SiteSettingsFile, NoFileLeavesTheDefaultWithoutAMessage) {
   EXPECT_EQ(search_origin(), std::string("http://") + QUENLIT_SEARCH_HOST);
 }
 
-// One message names each problem; a key with a problem keeps its default,
-// and the rest of the file is taken.
+// One message names each problem; a key with a problem keeps its default
+// (a proxy becomes unusable instead of direct), and the rest of the file is
+// taken.
 TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
   SettingsFileBesideTheProgram file;
   const std::wstring head = L"设置文件 " + file.path() + L" 有误：\r\n";
@@ -94,15 +95,17 @@ TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
     std::wstring problem;
     std::wstring tail;
     std::string origin;
+    ProxySetting::Kind proxy;
   } cases[] = {
       {"malformed", false, "[site]\naddress=h:0\n", L"第 2 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数",
-       default_site_tail, default_site},
+       default_site_tail, default_site, ProxySetting::Kind::kDirect},
       {"a malformed proxy", false, "[site]\naddress=h\nproxy=me:pa55@h\n",
-       L"第 3 行：代理“me:***@h”没有写端口（例如 127.0.0.1:7890）", L"。\r\n\r\n这次使用默认值：proxy（直接连接）。",
-       "http://h"},
+       L"第 3 行：代理“me:***@h”没有写端口（例如 127.0.0.1:7890）",
+       L"。\r\n\r\n代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。", "http://h",
+       ProxySetting::Kind::kUnusable},
       {"too big", false, "[site]\naddress=h\n;" + std::string(70000, 'x'), L"文件太大（70018 字节），不像是设置文件",
-       default_site_tail, default_site},
-      {"a folder", true, "", L"文件打不开（错误代码 5）", default_site_tail, default_site},
+       default_site_tail, default_site, ProxySetting::Kind::kDirect},
+      {"a folder", true, "", L"文件打不开（错误代码 5）", default_site_tail, default_site, ProxySetting::Kind::kDirect},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,7 +116,7 @@ TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
     EXPECT_EQ(seen[0].title, L"提示");
     EXPECT_EQ(seen[0].text, head + c.problem + c.tail);
     EXPECT_EQ(search_origin(), c.origin);
-    EXPECT_EQ(fetch_proxy().kind, ProxySetting::Kind::kDirect);
+    EXPECT_EQ(fetch_proxy().kind, c.proxy);
   }
 }
 
