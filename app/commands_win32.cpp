@@ -4,6 +4,7 @@
 
 #include "app/commands_win32.h"
 #include "app/focus_memory_win32.h"
+#include "app/main_window_win32.h"
 #include "app/page_numbers.h"
 #include "app/program_state.h"
 #include "app/search_worker_win32.h"
@@ -22,7 +23,9 @@ bool require_keyword() {
 
 // The worker gets the page and keyword as they are now, so a later command
 // never changes what an earlier worker fetches.
-void start_search() { start_search_thread(page_counter, control_text(Control::KeywordBox)); }
+void start_search() {
+  start_search_thread(page_counter, control_text(Control::KeywordBox), main_window_settings());
+}
 
 }  // namespace
 

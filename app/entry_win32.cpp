@@ -10,8 +10,7 @@
 #include "win32/message_box_win32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  load_site_settings();
-  if (!create_main_window(instance)) {
+  if (!create_main_window(instance, load_site_settings())) {
     message_box("主窗口无法创建，程序将退出。", "错误", MB_OK | MB_ICONERROR);
     return 1;
   }

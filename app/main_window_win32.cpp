@@ -73,6 +73,21 @@ ResultView& result_view() {
   return view;
 }
 
+namespace {
+
+// Written on the window's thread before the window exists; read there by
+// the commands.
+std::shared_ptr<const SearchSettings> g_settings;
+
+}  // namespace
+
+void main_window_settings_given(std::shared_ptr<const SearchSettings> settings) { g_settings = std::move(settings); }
+
+std::shared_ptr<const SearchSettings> main_window_settings() {
+  if (!g_settings) g_settings = std::make_shared<const SearchSettings>(SearchSettings{{built_in_site()}});
+  return g_settings;
+}
+
 SearchTickets& search_tickets() {
   static SearchTickets tickets;
   return tickets;

@@ -13,6 +13,7 @@
 #include "app/result_list_win32.h"
 #include "search/result_window.h"
 #include "search/search_ticket.h"
+#include "search/site.h"
 #include "text/text.h"
 
 extern const char kWindowCaption[];
@@ -32,6 +33,11 @@ ResultList& main_result_list();
 Text collected_text();
 // The result list and the collected text, as the result actions read them.
 ResultView& result_view();
+
+// The settings the window's searches carry: given when the window is
+// created, and the same for the rest of the run.
+void main_window_settings_given(std::shared_ptr<const SearchSettings> settings);
+std::shared_ptr<const SearchSettings> main_window_settings();
 
 // Which search command is the newest: the commands take a ticket on the
 // window's thread, and the window carries out only that search's changes.

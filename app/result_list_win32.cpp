@@ -27,6 +27,7 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
     {"热度", 50, LVCFMT_CENTER},
     {"磁", 0, LVCFMT_LEFT},  // the info-hash, read by the result actions
     {"迅", 0, LVCFMT_LEFT},
+    {"网站", 0, LVCFMT_CENTER},  // the site that gave the hit; shown when several sites are asked
 }};
 
 // Every change of the list's length redraws its scroll bars, a costly step

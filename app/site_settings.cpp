@@ -9,6 +9,8 @@
 #include "search/fetch_limits.h"
 #include "search/host_port.h"
 #include "search/page_address.h"
+#include "search/result_rows.h"
+#include "search/site_address.h"
 #include "text/ascii.h"
 #include "text/characters.h"
 #include "text/decimal.h"
@@ -37,8 +39,8 @@ Text without_password(Text text) {
   return text;
 }
 
-// A value or a line as the messages quote it: a long one (a pattern may run
-// to pages) is cut after 60 characters.
+}  // namespace
+
 Text quoted(const Text& whole) {
   constexpr size_t kMostQuotedCharacters = 60;
   const Text text = without_password(whole);
@@ -47,26 +49,28 @@ Text quoted(const Text& whole) {
   return "“" + text.substr(0, end) + (end < text.size() ? "……" : "") + "”";
 }
 
-// ---- How each key's value is read and checked ----
-// A reader stores a sound value and gives nothing, or gives what is wrong and
-// stores nothing, so that the key keeps its default.
-using ReadValue = std::optional<Text> (*)(const Text& value, SiteSettings& into);
+namespace {
 
-std::optional<Text> read_addresses(const Text& value, SiteSettings& into) {
-  SiteAddresses addresses = parse_site_address_list(value);
-  if (!addresses.problem.empty()) return addresses.problem;
-  into.origins = std::move(addresses.origins);
+// ---- How each key's value is read and checked ----
+// A reader stores a sound value in the site and gives nothing, or gives what
+// is wrong and stores nothing, so that the key keeps its default.
+using ReadValue = std::optional<Text> (*)(const Text& value, Site& into);
+
+std::optional<Text> read_addresses(const Text& value, Site& into) {
+  SiteAddressesRead read = read_site_addresses(value, quoted);
+  if (!read.problem.empty()) return read.problem;
+  into.addresses = std::move(read.addresses);
   return std::nullopt;
 }
 
-std::optional<Text> read_proxy(const Text& value, SiteSettings& into) {
+std::optional<Text> read_proxy(const Text& value, Site& into) {
   ProxySettingRead read = read_proxy_setting(value);
   if (!read.problem.empty()) return read.problem;
   into.proxy = std::move(read.setting);
   return std::nullopt;
 }
 
-std::optional<Text> read_timeout(const Text& value, SiteSettings& into) {
+std::optional<Text> read_timeout(const Text& value, Site& into) {
   const std::optional<long> seconds =
       decimal_in_range(value, 4, kLeastFetchTimeoutSeconds, kMostFetchTimeoutSeconds);
   if (!seconds) {
@@ -77,19 +81,44 @@ std::optional<Text> read_timeout(const Text& value, SiteSettings& into) {
   return std::nullopt;
 }
 
-std::optional<Text> read_page_path(const Text& value, SiteSettings& into) {
+std::optional<Text> read_page_path(const Text& value, Site& into) {
   if (std::optional<Text> problem = page_path_problem(value)) return "path 的值" + quoted(value) + "不能用：" + *problem;
-  into.page.path = value;
+  into.layout.path = value;
   return std::nullopt;
 }
 
-// The six field patterns, in the order of field_patterns, by their keys' names.
-constexpr const char* kFieldKeys[] = {"title", "date", "size", "popularity", "hash", "link"};
-
 template <size_t kField>
-std::optional<Text> read_field_pattern(const Text& value, SiteSettings& into) {
-  if (std::optional<Text> problem = field_pattern_problem(value)) return kFieldKeys[kField] + Text(" 的") + *problem;
-  into.page.patterns[kField] = value;
+std::optional<Text> read_field_pattern(const Text& value, Site& into) {
+  if (std::optional<Text> problem = field_pattern_problem(value)) return kFields[kField].key + Text(" 的") + *problem;
+  into.layout.patterns[kField] = value;
+  return std::nullopt;
+}
+
+std::optional<Text> read_name(const Text& value, Site& into) {
+  if (value.empty()) return Text("name 的值是空的");
+  into.name = value;
+  return std::nullopt;
+}
+
+// "gbk" or "utf-8", either case; the names Windows users meet for them too.
+std::optional<TextEncoding> encoding_named(const Text& value) {
+  const Text name = lower_ascii(value);
+  if (name == "gbk" || name == "gb2312" || name == "cp936") return TextEncoding::kGbk;
+  if (name == "utf-8" || name == "utf8") return TextEncoding::kUtf8;
+  return std::nullopt;
+}
+
+std::optional<Text> read_keyword_encoding(const Text& value, Site& into) {
+  const std::optional<TextEncoding> encoding = encoding_named(value);
+  if (!encoding) return "keyword_encoding 的值" + quoted(value) + "只能是 gbk 或 utf-8";
+  into.layout.keyword_encoding = *encoding;
+  return std::nullopt;
+}
+
+std::optional<Text> read_page_encoding(const Text& value, Site& into) {
+  const std::optional<TextEncoding> encoding = encoding_named(value);
+  if (!encoding) return "page_encoding 的值" + quoted(value) + "只能是 utf-8 或 gbk";
+  into.layout.page_encoding = *encoding;
   return std::nullopt;
 }
 
@@ -98,11 +127,13 @@ std::optional<Text> read_field_pattern(const Text& value, SiteSettings& into) {
 // instead: a proxy asked for wrongly must not turn into a direct connection,
 // which would show the site (and whoever watches the way to it) what the
 // proxy was there to hide.
-using RefuseKey = void (*)(SiteSettings& into);
+using RefuseKey = void (*)(Site& into);
 
-void refuse_proxy(SiteSettings& into) { into.proxy = ProxySetting{ProxySetting::Kind::kUnusable, "", "", "", ""}; }
+void refuse_proxy(Site& into) { into.proxy = ProxySetting{ProxySetting::Kind::kUnusable, "", "", "", ""}; }
 
 // ---- The table of keys ----
+// Each key lives in [site] or [page] (the first site); a further site's
+// [site:名字] section may hold every key but name=.
 struct SettingKey {
   const char* section;       // lower case
   const char* name;          // lower case
@@ -111,20 +142,24 @@ struct SettingKey {
   // default, or, for a refused key, the sentence that says what follows.
   const char* default_note;
   RefuseKey refuse = nullptr;  // null: a problem leaves the default
+  bool first_site_only = false;
 };
 
 const SettingKey kSettingKeys[] = {
+    {"site", "name", read_name, "网站的主机名", nullptr, true},
     {"site", "address", read_addresses, "程序内置的搜索网站"},
     {"site", "proxy", read_proxy, "代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）",
      refuse_proxy},
     {"site", "timeout", read_timeout, "30 秒"},
     {"page", "path", read_page_path, kBuiltInPagePath},
-    {"page", kFieldKeys[0], read_field_pattern<0>, "程序内置的模式"},
-    {"page", kFieldKeys[1], read_field_pattern<1>, "程序内置的模式"},
-    {"page", kFieldKeys[2], read_field_pattern<2>, "程序内置的模式"},
-    {"page", kFieldKeys[3], read_field_pattern<3>, "程序内置的模式"},
-    {"page", kFieldKeys[4], read_field_pattern<4>, "程序内置的模式"},
-    {"page", kFieldKeys[5], read_field_pattern<5>, "程序内置的模式"},
+    {"page", kFields[0].key, read_field_pattern<0>, "程序内置的模式"},
+    {"page", kFields[1].key, read_field_pattern<1>, "程序内置的模式"},
+    {"page", kFields[2].key, read_field_pattern<2>, "程序内置的模式"},
+    {"page", kFields[3].key, read_field_pattern<3>, "程序内置的模式"},
+    {"page", kFields[4].key, read_field_pattern<4>, "程序内置的模式"},
+    {"page", kFields[5].key, read_field_pattern<5>, "程序内置的模式"},
+    {"page", "keyword_encoding", read_keyword_encoding, "gbk"},
+    {"page", "page_encoding", read_page_encoding, "utf-8"},
 };
 constexpr size_t kKeyCount = std::size(kSettingKeys);
 
@@ -152,75 +187,59 @@ struct SeenKey {
   Text value;
 };
 
+// The keys one site's sections gave: [site] and [page] for the first site,
+// [site:名字] for each further one, in the file's order.
+struct SiteSection {
+  Text name;         // empty for the first site
+  Text label;        // how the messages name its section: "[site]", "[site:乙站]"
+  size_t line = 0;   // where its section starts
+  std::array<SeenKey, std::size(kSettingKeys)> seen;
+};
+
+constexpr char kFurtherSitePrefix[] = "site:";
+
+// Reads a site's keys over `site` (which holds its defaults) and tells each
+// problem, for the first site or the named one.
+void read_site_keys(const SiteSection& section, Site& site, std::vector<SettingsProblem>& problems) {
+  for (size_t i = 0; i < std::size(kSettingKeys); ++i) {
+    const SettingKey& key = kSettingKeys[i];
+    const SeenKey& where = section.seen[i];
+    if (where.line == 0) continue;
+    if (where.again != 0) {
+      const Text label = section.name.empty() ? Text("[") + key.section + "]" : section.label;
+      problems.push_back({where.again, key.name,
+                          label + " 中 " + key.name + " 写了两次（" + line_label(where.line) + "和" +
+                              line_label(where.again) + "）",
+                          section.name});
+      continue;
+    }
+    if (std::optional<Text> problem = key.read(where.value, site)) {
+      problems.push_back({where.line, key.name, *problem, section.name});
+    }
+  }
+  // A key asked for in any way that cannot be taken (a wrong value, written
+  // twice, outside its section) is refused rather than left at its default.
+  for (const SettingsProblem& problem : problems) {
+    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
+    if (key && key->refuse && problem.site == section.name) key->refuse(site);
+  }
+}
+
 }  // namespace
-
-SiteAddress parse_site_address(const Text& address) {
-  const auto problem = [](const Text& what) { return SiteAddress{Text(), what}; };
-  if (address.empty()) return problem("address 的值是空的，没有写网站的主机名");
-  // Quoted as every value is, so that a login written into the address
-  // shows no password and a long value is cut.
-  const Text shown = "地址" + quoted(address);
-  if (find_char(address, ' ') != Text::npos || find_char(address, '\t') != Text::npos) {
-    return problem(shown + "中有空格");
-  }
-  Text scheme = "http";
-  Text rest = address;
-  const size_t separator = rest.find("://");
-  if (separator != Text::npos) {
-    scheme = lower_ascii(rest.substr(0, separator));
-    if (scheme != "http" && scheme != "https") return problem(shown + "只能以 http:// 或 https:// 开头");
-    rest = rest.substr(separator + 3);
-  }
-  // A lone '/' after the host is what a browser's address bar shows; any
-  // other path is refused, since the program adds its own.
-  if (!rest.empty() && rest.back() == '/' && find_char(rest, '/') == rest.size() - 1) rest.pop_back();
-  if (find_char(rest, '/') != Text::npos || find_char(rest, '?') != Text::npos || find_char(rest, '#') != Text::npos) {
-    return problem(shown + "只能是主机名和可选的端口，不能带路径");
-  }
-  // A login before the host is refused before the host and the port are
-  // quoted on their own, which would show the password.
-  if (find_char(rest, '@') != Text::npos) return problem(shown + "中不能写登录名和密码（“@”之前的部分）");
-  Text host = rest;
-  std::optional<Text> port;
-  const size_t bracket = find_char(rest, ']');
-  const size_t colon = rest.rfind(':');
-  if (colon != Text::npos && (bracket == Text::npos || colon > bracket)) {
-    host = rest.substr(0, colon);
-    port = port_number(rest.substr(colon + 1));
-    if (!port) return problem(shown + "的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
-  }
-  if (host.empty()) return problem(shown + "中没有主机名");
-  if (!is_host_name(host)) {
-    return problem(shown + "的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
-  }
-  return SiteAddress{scheme + "://" + host + (port ? ":" + *port : Text()), Text()};
-}
-
-SiteAddresses parse_site_address_list(const Text& addresses) {
-  SiteAddresses list;
-  size_t start = 0;
-  do {
-    const size_t end = std::min(find_char(addresses, ' ', start), find_char(addresses, '\t', start));
-    const Text one = addresses.substr(start, end == Text::npos ? Text::npos : end - start);
-    start = end == Text::npos ? addresses.size() : end + 1;
-    if (one.empty() && !list.origins.empty()) continue;  // a run of spaces
-    const SiteAddress site = parse_site_address(one);
-    if (!site.problem.empty()) return SiteAddresses{{}, site.problem};
-    list.origins.push_back(site.origin);
-  } while (start < addresses.size());
-  return list;
-}
 
 SiteSettings parse_site_settings(const std::string& file_bytes) {
   SiteSettings settings;
+  settings.search.sites = {built_in_site()};
   const SettingsFileText file = settings_file_text(file_bytes);
   if (!file.problem.empty()) {
     settings.problems.push_back({0, Text(), file.problem});
     return settings;
   }
   const Text& text = file.text;
-  std::array<SeenKey, kKeyCount> seen;
-  Text section;             // lower case; empty before the first section
+  std::vector<SiteSection> sections(1);
+  sections[0].label = "[site]";
+  Text section;                  // lower case; empty before the first section
+  SiteSection* site = nullptr;   // the site the current section belongs to; null: none of ours
   bool section_is_sound = true;  // false after a line that looked like a section and was not one
   size_t number = 0;
   // A line ends at CR LF, LF or a lone CR, as Notepad shows it.
@@ -234,11 +253,36 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
     if (line[0] == '[') {
       const size_t close = find_char(line, ']', 1);
       section_is_sound = close == line.size() - 1;
+      site = nullptr;
       if (!section_is_sound) {
         settings.problems.push_back({number, Text(), quoted(line) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上"});
         continue;
       }
-      section = lower_ascii(trim(line.substr(1, close - 1)));
+      const Text written = trim(line.substr(1, close - 1));
+      section = lower_ascii(written);
+      if (section == "site" || section == "page") {
+        site = &sections[0];
+      } else if (section.rfind(kFurtherSitePrefix, 0) == 0) {
+        const Text name = trim(written.substr(std::size(kFurtherSitePrefix) - 1));
+        const Text label = "[site:" + name + "]";
+        if (name.empty()) {
+          settings.problems.push_back({number, Text(), quoted(line) + "中没有网站的名字，这一节没有用上"});
+          continue;
+        }
+        const auto same = std::find_if(sections.begin() + 1, sections.end(),
+                                       [&](const SiteSection& other) { return other.name == name; });
+        if (same != sections.end()) {
+          settings.problems.push_back({number, Text(),
+                                       label + " 写了两次（" + line_label(same->line) + "和" + line_label(number) +
+                                           "），后一节没有用上"});
+          continue;
+        }
+        sections.emplace_back();
+        sections.back().name = name;
+        sections.back().label = label;
+        sections.back().line = number;
+        site = &sections.back();
+      }
       continue;
     }
     const size_t equals = find_char(line, '=');
@@ -258,9 +302,17 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
       }
       continue;
     }
-    const SettingKey* key = find_key(section, name);
+    if (!site) continue;
+    const bool further = site != &sections[0];
+    const SettingKey* key = further ? find_key_by_name(name) : find_key(section, name);
     if (!key) continue;
-    SeenKey& where = seen[static_cast<size_t>(key - kSettingKeys)];
+    if (further && key->first_site_only) {
+      settings.problems.push_back({number, key->name,
+                                   key->name + Text(" 只能写在 [site] 中（") + site->label + " 的名字就是网站名）",
+                                   site->name});
+      continue;
+    }
+    SeenKey& where = site->seen[static_cast<size_t>(key - kSettingKeys)];
     if (where.line == 0) {
       where.line = number;
       where.value = trim(line.substr(equals + 1));
@@ -268,25 +320,24 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
       where.again = number;
     }
   }
-  for (size_t i = 0; i < kKeyCount; ++i) {
-    const SettingKey& key = kSettingKeys[i];
-    const SeenKey& where = seen[i];
-    if (where.line == 0) continue;
-    if (where.again != 0) {
-      settings.problems.push_back({where.again, key.name,
-                                   Text("[") + key.section + "] 中 " + key.name + " 写了两次（" +
-                                       line_label(where.line) + "和" + line_label(where.again) + "）"});
-      continue;
-    }
-    if (std::optional<Text> problem = key.read(where.value, settings)) {
-      settings.problems.push_back({where.line, key.name, *problem});
-    }
-  }
-  // A key asked for in any way that cannot be taken (a wrong value, written
-  // twice, outside its section) is refused rather than left at its default.
-  for (const SettingsProblem& problem : settings.problems) {
-    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
-    if (key && key->refuse) key->refuse(settings);
+  // The first site; each further one starts as a copy of it, so that a key
+  // it leaves out takes the first site's value.
+  Site first = built_in_site();
+  first.name.clear();
+  read_site_keys(sections[0], first, settings.problems);
+  if (first.name.empty()) first.name = first.addresses.front().host;
+  settings.search.sites = {first};
+  for (size_t i = 1; i < sections.size(); ++i) {
+    Site further = first;
+    further.name = sections[i].name;
+    const size_t problems_before = settings.problems.size();
+    read_site_keys(sections[i], further, settings.problems);
+    // A further site whose address cannot be read is left out: it would ask
+    // the first site's addresses again under another name.
+    const bool address_failed =
+        std::any_of(settings.problems.begin() + static_cast<std::ptrdiff_t>(problems_before), settings.problems.end(),
+                    [](const SettingsProblem& problem) { return problem.key == "address"; });
+    if (!address_failed) settings.search.sites.push_back(std::move(further));
   }
   return settings;
 }
@@ -301,10 +352,15 @@ Text site_settings_message(const Text& file_path, const std::vector<SettingsProb
   bool default_site = false;
   Text other_keys;
   Text refusals;  // one sentence a line, each ending in "。"
+  Text left_out;  // further sites whose address could not be read
   for (const SettingsProblem& problem : problems) {
     message += settings_problem_text(problem) + "。\r\n";
     const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
-    if (problem.line == 0 || problem.key == "address") {
+    if (problem.key == "address" && !problem.site.empty()) {
+      if (left_out.find("“" + problem.site + "”") == Text::npos) {
+        left_out += (left_out.empty() ? "" : "、") + ("“" + problem.site + "”");
+      }
+    } else if (problem.line == 0 || problem.key == "address") {
       default_site = true;
     } else if (key && key->refuse) {
       const Text sentence = key->default_note + Text("。");
@@ -316,6 +372,7 @@ Text site_settings_message(const Text& file_path, const std::vector<SettingsProb
   Text after;
   const auto say = [&after](const Text& sentence) { after += (after.empty() ? "" : "\r\n") + sentence; };
   if (default_site) say("这次将使用默认的搜索网站 " + default_origin + "。");
+  if (!left_out.empty()) say("这次不搜索网站" + left_out + "。");
   if (!other_keys.empty()) say("这次使用默认值：" + other_keys + "。");
   if (!refusals.empty()) say(refusals);
   if (after.empty()) say("写错的行没有用上，其余的设置照常使用。");

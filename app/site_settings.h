@@ -35,6 +35,7 @@
 
 #include "search/page_layout.h"
 #include "search/proxy_setting.h"
+#include "search/site.h"
 #include "text/text.h"
 
 // One thing wrong with the file.
@@ -42,42 +43,22 @@ struct SettingsProblem {
   std::size_t line = 0;  // 1-based; 0 for the file as a whole
   Text key;              // the key that keeps its default ("address"); empty for a line that is no setting
   Text what;             // for the user: code page 936, no line number, no full stop
+  Text site;             // the further site ([site:名字]) whose key it is; empty for the first site
 };
 
 struct SiteSettings {
-  // Every address of `address=`, in the file's order, each "http://host",
-  // "http://host:port", "https://host" or "https://host:port"; empty when the
-  // file names none (or names them wrongly): the built-in site.
-  std::vector<Text> origins;
-  // The first of them; empty when there are none.
-  Text origin() const { return origins.empty() ? Text() : origins.front(); }
-  // The fetch time limit in seconds; 0 when the file gives none: the default.
-  int timeout_seconds = 0;
-  // How the site is reached; direct when the file gives no proxy (or gives
-  // it wrongly).
-  ProxySetting proxy;
-  // The page layout: built in, with whatever the file's [page] gives instead.
-  PageLayout page = built_in_page_layout();
+  // The sites and how they are asked: the file's, with each key it leaves
+  // out (or gives wrongly) at its default; the built-in site without a file.
+  SearchSettings search;
   std::vector<SettingsProblem> problems;
 };
 
 SiteSettings parse_site_settings(const std::string& file_bytes);
 
-// One address value (already trimmed), as the file's `address=` holds it:
-// the origin, or what is wrong with it.
-struct SiteAddress {
-  Text origin;
-  Text problem;
-};
-SiteAddress parse_site_address(const Text& address);
-
-// A space-separated list of addresses (already trimmed), each read by
-// parse_site_address; the first problem found, if any.
-struct SiteAddresses {
-  std::vector<Text> origins;
-  Text problem;
-};
-SiteAddresses parse_site_address_list(const Text& addresses);
+// A value or a line as the messages quote it, in “”: a password before an
+// '@' shown as ***, and a long one (a pattern may run to pages) cut after 60
+// characters.
+Text quoted(const Text& value);
 
 // "第 2 行：" + what, or what alone for the file as a whole.
 Text settings_problem_text(const SettingsProblem& problem);

@@ -6,10 +6,8 @@
 #include <string>
 
 #include "app/site_settings.h"
-#include "search/fetch_limits.h"
-#include "search/page_layout.h"
-#include "search/proxy_setting.h"
-#include "search/search_origin.h"
+#include "search/site.h"
+#include "search/site_address.h"
 #include "win32/file_replace_win32.h"
 #include "win32/handles_win32.h"
 #include "win32/message_box_win32.h"
@@ -61,22 +59,20 @@ FileRead read_settings_file(const std::wstring& path) {
 
 }  // namespace
 
-void load_site_settings() {
+std::shared_ptr<const SearchSettings> load_site_settings() {
   const std::wstring path = program_file_path(kSettingsFileName);
-  if (path.empty()) return;
-  const FileRead read = read_settings_file(path);
-  if (!read.present) return;
+  const FileRead read = path.empty() ? FileRead() : read_settings_file(path);
+  if (!read.present) return std::make_shared<const SearchSettings>(SearchSettings{{built_in_site()}});
   SiteSettings settings;
   if (read.bytes) {
     settings = parse_site_settings(*read.bytes);
   } else {
+    settings.search.sites = {built_in_site()};
     settings.problems.push_back({0, Text(), read.problem});
   }
-  if (!settings.origins.empty()) set_search_origins(settings.origins);
-  set_fetch_proxy(settings.proxy);
-  if (settings.timeout_seconds != 0) set_fetch_timeout_seconds(settings.timeout_seconds);
-  set_page_layout(settings.page);
-  if (settings.problems.empty()) return;
-  message_box(site_settings_message(from_wide(path), settings.problems, default_search_origin()), "提示",
-              MB_OK | MB_ICONWARNING);
+  if (!settings.problems.empty()) {
+    message_box(site_settings_message(from_wide(path), settings.problems, address_text(built_in_site().addresses[0])),
+                "提示", MB_OK | MB_ICONWARNING);
+  }
+  return std::make_shared<const SearchSettings>(std::move(settings.search));
 }

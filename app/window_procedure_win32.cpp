@@ -213,7 +213,8 @@ RECT centred_window_rect(UINT dpi) {
 
 }  // namespace
 
-HWND create_main_window(HINSTANCE instance) {
+HWND create_main_window(HINSTANCE instance, std::shared_ptr<const SearchSettings> settings) {
+  main_window_settings_given(std::move(settings));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   if (!register_window_class(instance)) return nullptr;

@@ -5,6 +5,10 @@
 // controls' own events go on through the event table (window_events_win32.h).
 #include <windows.h>
 
-// Creates the main window with every control and runs its created event.
-// Returns null when the window cannot be created.
-HWND create_main_window(HINSTANCE instance);
+#include <memory>
+
+#include "search/site.h"
+
+// Creates the main window with every control and runs its created event; its
+// searches carry `settings`. Returns null when the window cannot be created.
+HWND create_main_window(HINSTANCE instance, std::shared_ptr<const SearchSettings> settings);

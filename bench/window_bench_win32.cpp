@@ -28,6 +28,8 @@
 #include "regex/regex_object.h"
 #include "search/page_decoding.h"
 #include "search/result_rows.h"
+#include "search/site.h"
+#include "search/site_address.h"
 #include "tests/win/fixture_http_server.h"
 #include "win32/http_fetch_win32.h"
 
@@ -241,8 +243,10 @@ int main() {
     std::printf("no fixture server\n");
     return 1;
   }
-  override_search_host_for_testing(server.host());
-  HWND window = create_main_window(GetModuleHandleW(nullptr));
+  const SiteAddressRead address = read_site_address(server.host(), [](const Text& value) { return value; });
+  if (!address.address) return 1;
+  HWND window = create_main_window(GetModuleHandleW(nullptr),
+                                   std::make_shared<const SearchSettings>(single_site_settings(*address.address)));
   if (!window) return 1;
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
@@ -284,6 +288,5 @@ int main() {
 
   DestroyWindow(window);
   pump_once();
-  override_search_host_for_testing("");
   ExitProcess(0);
 }

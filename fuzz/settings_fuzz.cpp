@@ -11,16 +11,29 @@
 #include "app/site_settings.h"
 #include "search/page_layout.h"
 #include "search/proxy_setting.h"
+#include "search/site.h"
+#include "search/site_address.h"
+
+namespace {
+
+Text as_is(const Text& value) { return value; }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const SiteSettings settings = parse_site_settings(bytes);
-  if (page_path_problem(settings.page.path)) std::abort();
-  for (const Text& pattern : settings.page.patterns) {
-    if (field_pattern_problem(pattern)) std::abort();
-  }
-  for (const Text& origin : settings.origins) {
-    if (parse_site_address(origin).origin != origin) std::abort();
+  if (settings.search.sites.empty()) std::abort();
+  for (const Site& site : settings.search.sites) {
+    if (page_path_problem(site.layout.path)) std::abort();
+    for (const Text& pattern : site.layout.patterns) {
+      if (field_pattern_problem(pattern)) std::abort();
+    }
+    if (site.addresses.empty() || site.name.empty()) std::abort();
+    for (const SiteAddress& address : site.addresses) {
+      const SiteAddressRead again = read_site_address(address_text(address), as_is);
+      if (!again.address || !(*again.address == address)) std::abort();
+    }
   }
   size_t lines = 1;
   for (char c : bytes) lines += c == '\n' || c == '\r';
@@ -32,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (message.empty()) std::abort();
   }
 
-  const SiteAddresses list = parse_site_address_list(bytes);
-  if (list.problem.empty() == list.origins.empty()) std::abort();
+  const SiteAddressesRead list = read_site_addresses(bytes, quoted);
+  if (list.problem.empty() == list.addresses.empty()) std::abort();
 
   const ProxySettingRead proxy = read_proxy_setting(bytes);
   if (proxy.problem.empty() && proxy.setting.kind == ProxySetting::Kind::kNamed) {

@@ -1,11 +1,14 @@
 #pragma once
 // How long and how much a fetch may take. A search site may stall or send
 // without end; each wait and each body has a bound so a worker always ends.
+#include <chrono>
 #include <cstddef>
 
-// Connecting, sending the request and each wait for more of the answer are
-// limited to this many seconds (a site that keeps sending, however slowly, is
-// read to the end). Set from the settings file at start-up.
+#include "search/proxy_setting.h"
+
+// Connecting, every redirect and the answer's head share this many seconds
+// (each site's timeout= in the settings); after that the body must bring
+// 1 KB within each span of it (search/fetch_deadlines.h).
 constexpr int kDefaultFetchTimeoutSeconds = 30;
 constexpr int kLeastFetchTimeoutSeconds = 1;
 constexpr int kMostFetchTimeoutSeconds = 600;
@@ -14,11 +17,10 @@ constexpr int kMostFetchTimeoutSeconds = 600;
 // incomplete page.
 constexpr std::size_t kDefaultBodyLimit = std::size_t{256} << 20;
 
-// The limits in force. Safe to call from any thread.
-int fetch_timeout_seconds();
-std::size_t body_limit();
-
-// 0 (or anything outside 1 to 600) brings back the default.
-void set_fetch_timeout_seconds(int seconds);
-// Test seam: a smaller body limit; 0 brings back the default.
-void set_body_limit_for_testing(std::size_t bytes);
+// How one fetch reaches its site and how long and how much it may take: a
+// site's own, carried by each search.
+struct FetchRoute {
+  ProxySetting proxy;  // direct unless the settings say otherwise
+  std::chrono::seconds time_limit{kDefaultFetchTimeoutSeconds};
+  std::size_t body_limit = kDefaultBodyLimit;
+};

@@ -4,6 +4,7 @@
 
 #include "text/ascii.h"
 #include "text/characters.h"
+#include "text/code_page.h"
 #include "text/decimal.h"
 
 namespace {
@@ -13,6 +14,9 @@ namespace {
 bool escaped_in_path(unsigned char c) { return c < 0x20 || c == 0x7F || c == ' ' || c == '#' || c == '?' || c == '%'; }
 // In a query, what would also split the value from the next one.
 bool escaped_in_query(unsigned char c) { return escaped_in_path(c) || c == '&' || c == '+' || c == '='; }
+// The same for a keyword sent as UTF-8: every byte that is not ASCII too.
+bool escaped_in_utf8_path(unsigned char c) { return escaped_in_path(c) || c >= 0x80; }
+bool escaped_in_utf8_query(unsigned char c) { return escaped_in_query(c) || c >= 0x80; }
 // In a path the site gave: what would end its word of the request line.
 bool escaped_in_request_line(unsigned char c) { return c <= 0x20 || c == 0x7F; }
 
@@ -51,7 +55,9 @@ Text escape_query_bytes(const Text& keyword) { return percent_escaped(keyword, e
 
 Text escape_request_path(const Text& path) { return percent_escaped(path, escaped_in_request_line); }
 
-Text search_page_path(const Text& path_template, const Text& keyword, std::int32_t page) {
+Text search_page_path(const Text& path_template, const Text& keyword_text, std::int32_t page, bool utf8_keyword) {
+  const Text keyword = utf8_keyword ? utf16_to_multibyte(kCodePageUtf8, gbk_to_utf16(keyword_text)).value_or(Text())
+                                    : keyword_text;
   static const Text kKeyword = kKeywordPlaceholder;
   static const Text kPage = kPagePlaceholder;
   const size_t query = find_char(path_template, '?');
@@ -60,7 +66,12 @@ Text search_page_path(const Text& path_template, const Text& keyword, std::int32
   // By character: the second byte of a double-byte character may be '{'.
   for (size_t i = 0; i < path_template.size();) {
     if (path_template.compare(i, kKeyword.size(), kKeyword) == 0) {
-      path += query != Text::npos && i > query ? escape_query_bytes(keyword) : escape_path_bytes(keyword);
+      const bool in_query = query != Text::npos && i > query;
+      if (utf8_keyword) {
+        path += percent_escaped(keyword, in_query ? escaped_in_utf8_query : escaped_in_utf8_path);
+      } else {
+        path += in_query ? escape_query_bytes(keyword) : escape_path_bytes(keyword);
+      }
       i += kKeyword.size();
     } else if (path_template.compare(i, kPage.size(), kPage) == 0) {
       path += std::to_string(page);

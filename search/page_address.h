@@ -20,7 +20,9 @@ constexpr char kBuiltInPagePath[] = "/search/{keyword}_ctime_{page}.html";
 // written as %XX, so the path reaches the site whole; in a query (after a '?'
 // of the template) '&', '+' and '=' too, so the keyword stays one value. Every
 // other byte, the code page 936 bytes of Chinese included, goes as it is.
-Text search_page_path(const Text& path_template, const Text& keyword, std::int32_t page);
+// With `utf8_keyword`, the keyword goes as its UTF-8 bytes, each byte above
+// 0x7F written as %XX too (a site that reads its addresses as UTF-8).
+Text search_page_path(const Text& path_template, const Text& keyword, std::int32_t page, bool utf8_keyword = false);
 
 // origin + the path of the result page.
 Text search_page_address(const Text& origin, const Text& path_template, const Text& keyword, std::int32_t page);

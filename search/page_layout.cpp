@@ -1,6 +1,5 @@
 #include "search/page_layout.h"
 
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -11,9 +10,6 @@
 #include "text/code_page.h"
 
 namespace {
-
-std::mutex layout_lock;
-std::shared_ptr<const PageLayout> chosen_layout;
 
 size_t count_of(std::string_view text, std::string_view what) {
   size_t count = 0;
@@ -28,18 +24,6 @@ PageLayout built_in_page_layout() {
   layout.path = kBuiltInPagePath;
   for (size_t i = 0; i < layout.patterns.size(); ++i) layout.patterns[i] = *field_patterns[i];
   return layout;
-}
-
-std::shared_ptr<const PageLayout> page_layout() {
-  std::lock_guard<std::mutex> hold(layout_lock);
-  if (!chosen_layout) chosen_layout = std::make_shared<const PageLayout>(built_in_page_layout());
-  return chosen_layout;
-}
-
-void set_page_layout(PageLayout layout) {
-  auto chosen = std::make_shared<const PageLayout>(std::move(layout));
-  std::lock_guard<std::mutex> hold(layout_lock);
-  chosen_layout = std::move(chosen);
 }
 
 std::optional<Text> page_path_problem(const Text& path) {

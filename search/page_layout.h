@@ -9,21 +9,25 @@
 
 #include "text/text.h"
 
+// How a site writes its keyword into the address and its pages.
+enum class TextEncoding { kGbk, kUtf8 };
+
 struct PageLayout {
   // The path of a result page, with {keyword} and {page} once each.
   Text path;
   // The six field patterns, in the order of field_patterns (title, date,
   // size, popularity, hash, link); group 1 of each is the field.
   std::array<Text, 6> patterns;
+  // The keyword's bytes in the path: code page 936 as it stands (the
+  // built-in site's way), or UTF-8, percent-escaped.
+  TextEncoding keyword_encoding = TextEncoding::kGbk;
+  // The page's bytes: UTF-8 (converted to code page 936), or code page 936
+  // already.
+  TextEncoding page_encoding = TextEncoding::kUtf8;
 };
 
 // The built-in path and patterns.
 PageLayout built_in_page_layout();
-
-// The layout in force: the built-in one until the settings give another.
-// Safe to call from any thread.
-std::shared_ptr<const PageLayout> page_layout();
-void set_page_layout(PageLayout layout);
 
 // What is wrong with a path template, for the user (code page 936, no full
 // stop); nothing when it can be used: it starts with '/', holds {keyword} and

@@ -1,6 +1,5 @@
 #include "search/proxy_setting.h"
 
-#include <mutex>
 #include <optional>
 
 #include "search/host_port.h"
@@ -33,8 +32,6 @@ ProxySettingRead problem(const Text& what) {
   return ProxySettingRead{ProxySetting{ProxySetting::Kind::kUnusable, "", "", "", ""}, what};
 }
 
-std::mutex proxy_lock;
-ProxySetting proxy_in_force;
 
 }  // namespace
 
@@ -87,14 +84,4 @@ ProxySettingRead read_proxy_setting(const Text& value) {
   ProxySetting setting{ProxySetting::Kind::kNamed, host, *port, percent_decoded(user),
                        has_password ? percent_decoded(login.substr(colon + 1)) : Text()};
   return ProxySettingRead{setting, ""};
-}
-
-ProxySetting fetch_proxy() {
-  std::lock_guard<std::mutex> hold(proxy_lock);
-  return proxy_in_force;
-}
-
-void set_fetch_proxy(const ProxySetting& setting) {
-  std::lock_guard<std::mutex> hold(proxy_lock);
-  proxy_in_force = setting;
 }

@@ -2,7 +2,7 @@
 // How the program reaches the search site: directly, through the system's
 // proxy settings, or through a named HTTP proxy (for http pages and, with
 // CONNECT, for https ones). The settings file's `proxy=` value is read here;
-// the fetch (win32/) reads the setting in force.
+// each site carries its own (search/site.h).
 //
 //   proxy=direct                        (also when the key is left out)
 //   proxy=system                        Windows' own proxy settings
@@ -40,7 +40,3 @@ struct ProxySettingRead {
 
 // A `proxy=` value, already trimmed.
 ProxySettingRead read_proxy_setting(const Text& value);
-
-// The setting in force for every fetch; direct until set. Safe from any thread.
-ProxySetting fetch_proxy();
-void set_fetch_proxy(const ProxySetting& setting);

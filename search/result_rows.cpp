@@ -17,8 +17,20 @@ const Text link_pattern = "<a href=\"(th.*)\" class=\"download\">迅雷链接</a
 const std::array<const Text*, 6> field_patterns = {&title_pattern,      &date_pattern, &size_pattern,
                                                    &popularity_pattern, &hash_pattern, &link_pattern};
 
+// The site writes the info-hash in the hit's link, above its title; the rest
+// below it.
+const std::array<FieldSpec, 6> kFields = {{
+    {"title", &title_pattern, kColTitle, FieldPlace::kTitle},
+    {"date", &date_pattern, kColDate, FieldPlace::kAfterTitle},
+    {"size", &size_pattern, kColSize, FieldPlace::kAfterTitle},
+    {"popularity", &popularity_pattern, kColPopularity, FieldPlace::kAfterTitle},
+    {"hash", &hash_pattern, kColHash, FieldPlace::kBeforeTitle},
+    {"link", &link_pattern, kColLink, FieldPlace::kAfterTitle},
+}};
+
 namespace {
 
+// The objects' order is kFields'; the title comes first, its matches make the hits.
 enum FieldObject { kTitleObject, kDateObject, kSizeObject, kPopularityObject, kHashObject, kLinkObject };
 
 const Text kHighlightOpen = "<span class=\"highlight\">";
@@ -41,14 +53,12 @@ ResultHit read_hit(const std::array<RegexObject, 6>& objects, const HitMatches& 
   // Match number 0 reads as the empty text.
   const auto field = [&](FieldObject object) { return objects[object].submatch_text(matches[object], 1); };
   ResultHit hit;
+  for (size_t object = 0; object < kFields.size(); ++object) {
+    hit.cells[kFields[object].column] = field(static_cast<FieldObject>(object));
+  }
   // The site wraps the searched words in highlight markup; the words stay.
-  hit.cells[kColTitle] = batch_replace(field(kTitleObject), std::nullopt, std::nullopt, std::nullopt, kHighlightOpen,
+  hit.cells[kColTitle] = batch_replace(hit.cells[kColTitle], std::nullopt, std::nullopt, std::nullopt, kHighlightOpen,
                                        Text(), kHighlightClose, Text());
-  hit.cells[kColDate] = field(kDateObject);
-  hit.cells[kColSize] = field(kSizeObject);
-  hit.cells[kColPopularity] = field(kPopularityObject);
-  hit.cells[kColHash] = field(kHashObject);
-  hit.cells[kColLink] = field(kLinkObject);
   hit.record = make_hit_record(hit.cells[kColTitle], hit.cells[kColDate], hit.cells[kColSize], hit.cells[kColHash]);
   return hit;
 }
@@ -86,7 +96,9 @@ void PageHits::FieldMatches::load() { next_start_ = next_ <= count_ ? object_->m
 // torrent's magnet link).
 PageHits::PageHits(const std::array<RegexObject, 6>& objects)
     : objects_(objects), hits_(objects[kTitleObject].match_count()), title_(objects[kTitleObject].match_extent(1)) {
-  for (size_t k = kDateObject; k < fields_.size(); ++k) fields_[k] = FieldMatches(objects[k]);
+  for (size_t k = 0; k < fields_.size(); ++k) {
+    if (kFields[k].place != FieldPlace::kTitle) fields_[k] = FieldMatches(objects[k]);
+  }
 }
 
 bool PageHits::next(ResultHit& hit) {
@@ -95,10 +107,18 @@ bool PageHits::next(ResultHit& hit) {
   const RegexObject::Extent next_title =
       i < hits_ ? objects_[kTitleObject].match_extent(i + 1) : RegexObject::Extent{kPageEnd, kPageEnd};
   HitMatches matches{};
-  matches[kTitleObject] = i;
-  matches[kHashObject] = fields_[kHashObject].last_in(previous_title_end_, title_.first);
-  for (FieldObject object : {kDateObject, kSizeObject, kPopularityObject, kLinkObject}) {
-    matches[object] = fields_[object].first_in(title_.end, next_title.first);
+  for (size_t object = 0; object < kFields.size(); ++object) {
+    switch (kFields[object].place) {
+      case FieldPlace::kTitle:
+        matches[object] = i;
+        break;
+      case FieldPlace::kBeforeTitle:
+        matches[object] = fields_[object].last_in(previous_title_end_, title_.first);
+        break;
+      case FieldPlace::kAfterTitle:
+        matches[object] = fields_[object].first_in(title_.end, next_title.first);
+        break;
+    }
   }
   hit = read_hit(objects_, matches);
   previous_title_end_ = title_.end;

@@ -16,7 +16,28 @@ extern const Text hash_pattern;
 extern const Text link_pattern;
 extern const std::array<const Text*, 6> field_patterns;
 
-enum ResultColumn { kColNumber, kColTitle, kColSize, kColDate, kColPopularity, kColHash, kColLink, kColumnCount };
+// The list's columns: 0 to 6 as the window has always had them, 7 the site
+// that gave the hit (shown when more than one site is asked).
+enum ResultColumn {
+  kColNumber, kColTitle, kColSize, kColDate, kColPopularity, kColHash, kColLink, kColSite, kColumnCount
+};
+
+// Where a field stands on the page relative to its hit's title.
+enum class FieldPlace {
+  kTitle,        // the title itself: one hit per match
+  kBeforeTitle,  // the last match between the previous title and this one
+  kAfterTitle,   // the first match between this title and the next
+};
+
+// The six fields, in the order of the worker's six objects: each one's key in
+// the settings file, built-in pattern, column and place. A new field is one row.
+struct FieldSpec {
+  const char* key;
+  const Text* pattern;
+  ResultColumn column;
+  FieldPlace place;
+};
+extern const std::array<FieldSpec, 6> kFields;
 
 // One hit, handed whole to the window's thread: columns 1..6 and the record.
 // Column 0 (the row number) is worked out where the row is added.

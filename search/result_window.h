@@ -19,4 +19,6 @@ public:
   // record appended to the collected text.
   virtual void add_hits(std::vector<ResultHit> hits) = 0;
   virtual int row_count() = 0;
+  // Row `row` (from 0) came from several sites: its site cell names them all.
+  virtual void name_sites(int row, const Text& sites) = 0;
 };

@@ -6,6 +6,7 @@
 const Text kSearchingStatus = "正在搜索....";
 const Text kOutOfMemoryStatus = "搜索失败：内存不足";
 const Text kInternalFailureStatus = "搜索失败：程序出错";
+const Text kFailedPrefix = "搜索失败：";
 
 namespace {
 
@@ -49,4 +50,17 @@ Text receiving_status(std::size_t bytes) {
     amount = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
   }
   return kSearchingStatus + "（已收到 " + amount + "）";
+}
+
+Text sites_final_status(int rows, bool any_page, const std::vector<SiteFailure>& failures) {
+  if (!any_page && !failures.empty()) {
+    Text status = kFailedPrefix;
+    for (size_t i = 0; i < failures.size(); ++i) {
+      status += (i ? "；" : "") + failures[i].site + "：" + failures[i].failure;
+    }
+    return status;
+  }
+  Text status = "搜索完毕" + row_count_text(rows);
+  for (const SiteFailure& failure : failures) status += "（" + failure.site + "：" + failure.failure + "）";
+  return status;
 }

@@ -2,6 +2,7 @@
 // The texts of the status line, and the choice of the final one from how the
 // fetch ended. Each fits the status line's 182 pixels.
 #include <cstddef>
+#include <vector>
 
 #include "search/fetch_result.h"
 #include "text/text.h"
@@ -28,3 +29,15 @@ Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, i
 // "正在搜索....（已收到 350 KB）", in KB below 1 MB and in MB with one
 // decimal from there on ("正在搜索....（已收到 1.5 MB）").
 Text receiving_status(std::size_t bytes);
+
+// With several sites: the final status once every site has answered. `rows`:
+// the list's rows; `any_page`: whether some site gave a page; `failures`:
+// each site that failed, with its failure (the text after "搜索失败：").
+//   some site gave a page -> "搜索完毕共获取【rows】条信息" + "（丙站：无法连接网站）" per failure
+//   every site failed     -> "搜索失败：甲站：无法连接网站；乙站：网站没有响应"
+struct SiteFailure {
+  Text site;
+  Text failure;
+};
+extern const Text kFailedPrefix;  // "搜索失败："
+Text sites_final_status(int rows, bool any_page, const std::vector<SiteFailure>& failures);

@@ -10,30 +10,30 @@
 
 #include "search/fetch_result.h"
 #include "search/fetch_watch.h"
+#include "search/address_memory.h"
+#include "search/fetch_limits.h"
 #include "search/page_address.h"
-#include "search/page_layout.h"
 #include "search/page_text.h"
 #include "search/result_window.h"
+#include "search/site.h"
 #include "search/stop_signal.h"
 #include "text/text.h"
 
 // What one run needs from the program around it.
 struct SearchServices {
-  // Scheme, host and optional port of the search site ("http://host:port"),
-  // one or more: a search tries them in this order until one answers.
-  std::vector<Text> origins;
-  // HTTP GET of an address: the body's bytes and how the exchange ended.
-  // It is told when the search goes stale and tells how much has come.
-  std::function<FetchResult(const Text& address, const FetchWatch& watch)> fetch;
+  // The sites to ask and how (never null): the settings the search carries.
+  std::shared_ptr<const SearchSettings> settings;
+  // HTTP GET of a page: the body's bytes and how the exchange ended. It is
+  // told the site's route (proxy, time limit), when the search goes stale,
+  // and tells how much has come.
+  std::function<FetchResult(const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch)> fetch;
   // Processes what is waiting for the worker's own thread; runs between hits.
   std::function<void()> yield;
   ResultWindow& window;
   PageTextSlot& page_text;
-  // Told the origin at which the site answered, so that later searches start there.
-  std::function<void(const Text& origin)> answered = {};
-  // Where a result page is asked for and how its hits are read; the layout
-  // in force (page_layout()) when null.
-  std::shared_ptr<const PageLayout> layout = nullptr;
+  // Which address of each site answered last: a search starts there and
+  // tells it which one answered now. Null: always from the first.
+  AddressMemory* addresses = nullptr;
   // Stops when a newer search command overtakes this search: from then on
   // the run hands nothing more to the window (no row, record, status or page
   // text) and ends. Null: it is never overtaken.

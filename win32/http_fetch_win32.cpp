@@ -27,10 +27,12 @@ constexpr size_t kReadPiece = 1 << 20;
 // Plain http, direct or through a named proxy, goes on a socket of the
 // fetch's own, whose every wait it bounds and which a stop closes at once.
 // https and the system's proxy settings need WinINet.
-std::unique_ptr<HttpExchange> open_exchange(const HttpTarget& target, const ProxySetting& proxy,
+std::unique_ptr<HttpExchange> open_exchange(const HttpTarget& target, const FetchRoute& route,
                                             const FetchWatch& watch) {
-  if (!target.secure && proxy.kind != ProxySetting::Kind::kSystem) return socket_exchange(target, proxy, watch);
-  return wininet_exchange(target, proxy, watch);
+  if (!target.secure && route.proxy.kind != ProxySetting::Kind::kSystem) {
+    return socket_exchange(target, route.proxy, watch);
+  }
+  return wininet_exchange(target, route, watch);
 }
 
 // Content-Length as the site wrote it, which may exceed what a size holds.
@@ -103,19 +105,22 @@ BodyEnd read_body(HttpExchange& exchange, std::string& body, size_t limit, Fetch
 
 }  // namespace
 
-FetchResult http_get(const std::string& address) { return http_get(address, FetchWatch{}); }
+FetchResult http_get(const std::string& address, const FetchRoute& route, const FetchWatch& watch) {
+  const std::optional<HttpTarget> target = split_http_address(address);
+  if (!target) return FetchResult();  // unreachable
+  return http_get(*target, route, watch);
+}
 
-FetchResult http_get(const std::string& address, const FetchWatch& watch) {
+FetchResult http_get(const HttpTarget& first_target, const FetchRoute& route, const FetchWatch& watch) {
   FetchResult result;  // unreachable until the site answers
-  std::optional<HttpTarget> target = split_http_address(address);
-  if (!target) return result;
-  const ProxySetting proxy = fetch_proxy();
+  std::optional<HttpTarget> target = first_target;
+  const ProxySetting& proxy = route.proxy;
   // A proxy asked for wrongly is never gone around: nothing is sent at all.
   if (proxy.kind == ProxySetting::Kind::kUnusable) {
     result.outcome = FetchOutcome::kProxyUnusable;
     return result;
   }
-  FetchDeadlines deadlines(std::chrono::seconds(fetch_timeout_seconds()), Clock::now());
+  FetchDeadlines deadlines(route.time_limit, Clock::now());
   for (int redirects = 0;; ++redirects) {
     result = FetchResult();
     if (watch.stopped()) {
@@ -127,7 +132,7 @@ FetchResult http_get(const std::string& address, const FetchWatch& watch) {
       result.outcome = FetchOutcome::kNoAnswer;
       return result;
     }
-    const std::unique_ptr<HttpExchange> exchange = open_exchange(*target, proxy, watch);
+    const std::unique_ptr<HttpExchange> exchange = open_exchange(*target, route, watch);
     result.outcome = exchange->send(deadlines.head_deadline());
     if (result.outcome != FetchOutcome::kWhole) return result;
     result.http_status = exchange->status();
@@ -155,7 +160,7 @@ FetchResult http_get(const std::string& address, const FetchWatch& watch) {
 
     deadlines.head_came(Clock::now());
     watch.tell_arrived(0);
-    const size_t limit = body_limit();
+    const size_t limit = route.body_limit;
     const std::optional<std::uint64_t> announced = announced_length(*exchange);
     // Room for the announced length, when there is one, saves regrowing a large body.
     if (announced) result.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*announced, limit)));

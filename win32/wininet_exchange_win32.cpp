@@ -91,8 +91,8 @@ void give_proxy_login(HINTERNET request, const ProxySetting& proxy) {
 
 // Connecting, sending and each wait for more of the answer. Under Wine a
 // request keeps the limits it had when it was sent.
-void limit_waits(HINTERNET handle) {
-  DWORD milliseconds = static_cast<DWORD>(fetch_timeout_seconds()) * 1000;
+void limit_waits(HINTERNET handle, std::chrono::seconds limit) {
+  DWORD milliseconds = static_cast<DWORD>(limit.count()) * 1000;
   for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
                        INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT}) {
     InternetSetOptionW(handle, option, &milliseconds, sizeof milliseconds);
@@ -121,8 +121,9 @@ bool is_certificate_error(DWORD error) {
 // ERROR_INTERNET_TIMEOUT for a wait that ran out; Wine says the connection
 // was aborted, so a failure that came only once the limit had passed counts
 // as one too.
-FetchOutcome send_failure(DWORD error, std::chrono::steady_clock::duration waited, bool proxied, bool secure) {
-  const auto limit = std::chrono::seconds(fetch_timeout_seconds()) - std::chrono::milliseconds(100);
+FetchOutcome send_failure(DWORD error, std::chrono::steady_clock::duration waited, std::chrono::seconds time_limit,
+                          bool proxied, bool secure) {
+  const auto limit = time_limit - std::chrono::milliseconds(100);
   const bool ran_out = error == ERROR_INTERNET_TIMEOUT || (error == ERROR_INTERNET_CONNECTION_ABORTED && waited >= limit);
   if (ran_out) return FetchOutcome::kNoAnswer;
   if (is_certificate_error(error)) return FetchOutcome::kCertificateInvalid;
@@ -136,8 +137,9 @@ FetchOutcome send_failure(DWORD error, std::chrono::steady_clock::duration waite
 
 class WinInetExchange : public HttpExchange {
 public:
-  WinInetExchange(const HttpTarget& target, const ProxySetting& proxy, const FetchWatch& watch)
-      : target_(target), proxy_(proxy), watch_(watch), session_(internet_session(proxy)) {}
+  WinInetExchange(const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch)
+      : target_(target), proxy_(route.proxy), time_limit_(route.time_limit), watch_(watch),
+        session_(internet_session(route.proxy)) {}
 
   ~WinInetExchange() override {
     stop_registration_ = StopSignal::Registration();
@@ -149,7 +151,7 @@ public:
     connection_.reset(InternetConnectA(session_.handle, target_.host.c_str(), target_.port, nullptr, nullptr,
                                        INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection_) return FetchOutcome::kUnreachable;
-    limit_waits(connection_.get());
+    limit_waits(connection_.get(), time_limit_);
     const char* accept_any[] = {"*/*", nullptr};
     // Redirects are followed by the fetch: left to itself, Wine follows a
     // site that redirects to itself for good. No cookie is kept or sent, and
@@ -165,14 +167,14 @@ public:
     if (!request_.load()) return FetchOutcome::kUnreachable;
     // A newer search closes the request, which ends a wait on it.
     if (watch_.stop) stop_registration_ = watch_.stop->when_stopped([this] { close_request(); });
-    limit_waits(request_);
+    limit_waits(request_, time_limit_);
     give_proxy_login(request_, proxy_);
     static const char kAcceptHeader[] = "Accept: */*";
     const auto sent = Clock::now();
     if (!HttpSendRequestA(request_, kAcceptHeader, static_cast<DWORD>(sizeof kAcceptHeader - 1), nullptr, 0)) {
       const DWORD error = GetLastError();
       if (watch_.stopped()) return FetchOutcome::kStopped;
-      return send_failure(error, Clock::now() - sent, proxied(), target_.secure);
+      return send_failure(error, Clock::now() - sent, time_limit_, proxied(), target_.secure);
     }
     if (watch_.stopped()) return FetchOutcome::kStopped;
     return FetchOutcome::kWhole;
@@ -241,6 +243,7 @@ private:
 
   const HttpTarget target_;
   const ProxySetting proxy_;
+  const std::chrono::seconds time_limit_;
   const FetchWatch& watch_;
   const Session session_;
   UniqueInternet connection_;
@@ -250,7 +253,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpExchange> wininet_exchange(const HttpTarget& target, const ProxySetting& proxy,
+std::unique_ptr<HttpExchange> wininet_exchange(const HttpTarget& target, const FetchRoute& route,
                                                const FetchWatch& watch) {
-  return std::make_unique<WinInetExchange>(target, proxy, watch);
+  return std::make_unique<WinInetExchange>(target, route, watch);
 }

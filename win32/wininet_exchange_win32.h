@@ -10,10 +10,12 @@
 // meanwhile).
 #include <memory>
 
+#include "search/fetch_limits.h"
 #include "search/fetch_watch.h"
 #include "search/page_address.h"
 #include "search/proxy_setting.h"
 #include "win32/http_exchange_win32.h"
 
-std::unique_ptr<HttpExchange> wininet_exchange(const HttpTarget& target, const ProxySetting& proxy,
+// Every wait of it is limited to the route's time limit.
+std::unique_ptr<HttpExchange> wininet_exchange(const HttpTarget& target, const FetchRoute& route,
                                                const FetchWatch& watch);

@@ -56,6 +56,11 @@ public:
     after_call();
     return rows + rows_of_other_workers;
   }
+  void name_sites(int row, const Text& sites) override {
+    calls.push_back("sites " + std::to_string(row) + " " + sites);
+    if (row >= 0 && static_cast<size_t>(row) < handed.size()) handed[static_cast<size_t>(row)].cells[kColSite] = sites;
+    after_call();
+  }
 
   // Runs after each call the worker makes (a newer search command, say).
   std::function<void()> after_call = [] {};
@@ -65,13 +70,26 @@ public:
   int rows_of_other_workers = 0;
 };
 
+// The settings of one site at each of `origins` ("http://a:81"), with `layout`.
+std::shared_ptr<const SearchSettings> settings_at(const std::vector<Text>& origins, const PageLayout& layout) {
+  Site site = built_in_site();
+  site.addresses.clear();
+  for (const Text& origin : origins) {
+    const SiteAddressRead read = read_site_address(origin, [](const Text& value) { return value; });
+    EXPECT_TRUE(read.address) << origin;
+    if (read.address) site.addresses.push_back(*read.address);
+  }
+  site.layout = layout;
+  return std::make_shared<const SearchSettings>(SearchSettings{{site}});
+}
+
 struct WorkerRun {
   FakeWindow window;
   PageTextSlot page_text;
   std::vector<Text> fetched;
   std::vector<Text> answered;  // the origins the worker said answered
   int yields = 0;
-  std::shared_ptr<const PageLayout> layout;  // null: the layout in force
+  std::shared_ptr<const PageLayout> layout;  // null: the built-in one
   StopSignal stale;                          // a newer search command stops it
 
   void run(std::int32_t page, const Text& keyword, const std::string& body, const Text& origin = "http://site.test:81") {
@@ -98,21 +116,25 @@ struct WorkerRun {
                 std::move(origins));
   }
 
+  // The fetch sees each page's address as text ("http://site.test:81/search/...").
   void run_watched(std::int32_t page, const Text& keyword,
                    std::function<FetchResult(const Text&, const FetchWatch&)> fetch,
                    std::vector<Text> origins = {"http://site.test:81"}) {
-    const SearchServices services{std::move(origins),
-                                  std::move(fetch),
+    AddressMemory memory;
+    const SearchServices services{settings_at(origins, layout ? *layout : built_in_page_layout()),
+                                  [fetch](const HttpTarget& target, const FetchRoute&, const FetchWatch& watch) {
+                                    return fetch(address_text(target), watch);
+                                  },
                                   [&] { ++yields; },
                                   window,
                                   page_text,
-                                  [&](const Text& origin) { answered.push_back(origin); },
-                                  layout,
+                                  &memory,
                                   &stale};
     // On a thread of its own, as the program runs it: what the thread kept
     // for itself goes when it ends.
     std::thread worker([&] { run_search(page, keyword, services); });
     worker.join();
+    if (const std::optional<size_t> last = memory.answered_last(0)) answered.push_back(origins.at(*last));
   }
 
   // The calls with the hit batches joined: "hits N" for all that were handed.

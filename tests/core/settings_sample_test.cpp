@@ -1,6 +1,7 @@
 // packaging/quenlit.ini.example, the sample settings file of the release zip:
 // a user copies it to quenlit.ini and removes the ';' before the lines to use.
 #include "app/site_settings.h"
+#include "tests/core/first_site.h"
 #include "regex/regex_engine.h"
 #include "text/code_page.h"
 
@@ -50,7 +51,7 @@ TEST(SettingsSample, AsShippedItChangesNothing) {
   ASSERT_FALSE(sample.empty());
   const SiteSettings settings = parse_site_settings(sample);
   EXPECT_TRUE(settings.problems.empty());
-  EXPECT_EQ(settings.origin(), "");
+  EXPECT_EQ(origin_of(settings), "");
 }
 
 TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
@@ -64,10 +65,10 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
     const SiteSettings settings = parse_site_settings(joined(edited));
     EXPECT_TRUE(settings.problems.empty()) << lines[i];
     if (lines[i].rfind(";address=", 0) == 0) {
-      EXPECT_NE(settings.origin(), "") << lines[i];
+      EXPECT_NE(origin_of(settings), "") << lines[i];
     }
     if (lines[i].rfind(";proxy=", 0) == 0) {
-      EXPECT_NE(settings.proxy.kind, ProxySetting::Kind::kDirect) << lines[i];
+      EXPECT_NE(first_site(settings).proxy.kind, ProxySetting::Kind::kDirect) << lines[i];
     }
   }
   EXPECT_EQ(keys, (std::set<std::string>{"address", "proxy", "timeout", "path", "title", "date", "size", "popularity", "hash",
@@ -87,14 +88,14 @@ TEST(SettingsSample, ThePageSectionHoldsTheBuiltInLayout) {
   const SiteSettings settings = parse_site_settings(uncommented);
   EXPECT_TRUE(settings.problems.empty());
   const PageLayout built_in = built_in_page_layout();
-  EXPECT_EQ(settings.page.path, built_in.path);
+  EXPECT_EQ(first_site(settings).layout.path, built_in.path);
   RegexOptions options;
   options.ignore_case = options.multiline = options.global = true;
   for (size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     // Written with the engine's \n where the built-in pattern has a line feed:
     // the same program.
-    const auto from_sample = CompiledRegex::compile(gbk_to_utf16(settings.page.patterns[i]), options);
+    const auto from_sample = CompiledRegex::compile(gbk_to_utf16(first_site(settings).layout.patterns[i]), options);
     const auto from_program = CompiledRegex::compile(gbk_to_utf16(built_in.patterns[i]), options);
     ASSERT_TRUE(from_sample && from_program);
     EXPECT_EQ(from_sample->dump(), from_program->dump());

@@ -1,4 +1,5 @@
 #include "app/site_settings.h"
+#include "tests/core/first_site.h"
 
 #include "search/result_rows.h"
 
@@ -28,7 +29,7 @@ Text problems_of(const SiteSettings& settings) {
 void expect_cases(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
     const SiteSettings settings = parse_site_settings(c->file);
-    EXPECT_EQ(settings.origin(), c->origin) << c->file;
+    EXPECT_EQ(origin_of(settings), c->origin) << c->file;
     EXPECT_EQ(problems_of(settings), c->problem) << c->file;
   }
 }
@@ -39,8 +40,8 @@ TEST(SiteSettings, SoundFilesNameTheSiteOrNothing) {
       {"[site]\naddress=127.0.0.1:8765\n", "http://127.0.0.1:8765", ""},
       {"[site]\naddress=example.org", "http://example.org", ""},
       {"\xEF\xBB\xBF[Site]\r\nAddress = https://Example.org \r\n", "https://Example.org", ""},
-      {" [ site ] \n\taddress\t=\tHTTPS://h-1.example_2.org:443/\t\n", "https://h-1.example_2.org:443", ""},
-      {"[site]\naddress=h:0080", "http://h:80", ""},
+      {" [ site ] \n\taddress\t=\tHTTPS://h-1.example_2.org:443/\t\n", "https://h-1.example_2.org", ""},  // the scheme's own port
+      {"[site]\naddress=h:0080", "http://h", ""},
       {"[site]\naddress=[::1]:8080", "http://[::1]:8080", ""},
       {"[site]\naddress=[fe80::1]", "http://[fe80::1]", ""},
       // comments, blank lines, other sections and other keys are passed over
@@ -123,8 +124,8 @@ TEST(SiteSettings, AddressMayListSeveralSitesSeparatedBySpaces) {
   };
   for (const auto& c : cases) {
     const SiteSettings settings = parse_site_settings(c.file);
-    EXPECT_EQ(settings.origins, c.origins) << c.file;
-    EXPECT_EQ(settings.origin(), c.origins.empty() ? Text() : c.origins.front()) << c.file;
+    EXPECT_EQ(origins_of(settings), c.origins) << c.file;
+    EXPECT_EQ(origin_of(settings), c.origins.empty() ? Text() : c.origins.front()) << c.file;
     EXPECT_EQ(problems_of(settings), c.problem) << c.file;
   }
 }
@@ -159,8 +160,8 @@ TEST(SiteSettings, ProxyIsReadFromTheSiteSection) {
   };
   for (const auto& c : cases) {
     const SiteSettings settings = parse_site_settings(c.file);
-    EXPECT_EQ(settings.proxy.kind, c.kind) << c.file;
-    EXPECT_EQ(settings.proxy.host, c.host) << c.file;
+    EXPECT_EQ(first_site(settings).proxy.kind, c.kind) << c.file;
+    EXPECT_EQ(first_site(settings).proxy.host, c.host) << c.file;
     EXPECT_EQ(problems_of(settings), c.problem) << c.file;
   }
 }
@@ -171,24 +172,24 @@ TEST(SiteSettings, TimeoutIsWholeSecondsFromOneTo600) {
     int timeout;
     Text problem;
   } cases[] = {
-      {"[site]\naddress=h\n", 0, ""},
+      {"[site]\naddress=h\n", 30, ""},
       {"[site]\ntimeout=5\n", 5, ""},
       {"[SITE]\n Timeout = 600 \naddress=h\n", 600, ""},
       {"[site]\ntimeout=1", 1, ""},
-      {"[other]\ntimeout=abc\n", 0, ""},
-      {"[site]\ntimeout=0\n", 0, "第 2 行：timeout 的值“0”不是 1 到 600 之间的秒数"},
-      {"[site]\ntimeout=601\n", 0, "第 2 行：timeout 的值“601”不是 1 到 600 之间的秒数"},
-      {"[site]\ntimeout=\n", 0, "第 2 行：timeout 的值“”不是 1 到 600 之间的秒数"},
-      {"[site]\ntimeout=1.5\n", 0, "第 2 行：timeout 的值“1.5”不是 1 到 600 之间的秒数"},
-      {"[site]\ntimeout=-5\n", 0, "第 2 行：timeout 的值“-5”不是 1 到 600 之间的秒数"},
-      {"[site]\ntimeout=30s\n", 0, "第 2 行：timeout 的值“30s”不是 1 到 600 之间的秒数"},
-      {"[site]\ntimeout=99999999999\n", 0, "第 2 行：timeout 的值“99999999999”不是 1 到 600 之间的秒数"},
-      {"timeout=5\n[site]\n", 0, "第 1 行：timeout 要写在 [site] 之下"},
-      {"[site]\ntimeout=5\ntimeout=6\n", 0, "第 3 行：[site] 中 timeout 写了两次（第 2 行和第 3 行）"},
+      {"[other]\ntimeout=abc\n", 30, ""},
+      {"[site]\ntimeout=0\n", 30, "第 2 行：timeout 的值“0”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=601\n", 30, "第 2 行：timeout 的值“601”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=\n", 30, "第 2 行：timeout 的值“”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=1.5\n", 30, "第 2 行：timeout 的值“1.5”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=-5\n", 30, "第 2 行：timeout 的值“-5”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=30s\n", 30, "第 2 行：timeout 的值“30s”不是 1 到 600 之间的秒数"},
+      {"[site]\ntimeout=99999999999\n", 30, "第 2 行：timeout 的值“99999999999”不是 1 到 600 之间的秒数"},
+      {"timeout=5\n[site]\n", 30, "第 1 行：timeout 要写在 [site] 之下"},
+      {"[site]\ntimeout=5\ntimeout=6\n", 30, "第 3 行：[site] 中 timeout 写了两次（第 2 行和第 3 行）"},
   };
   for (const auto& c : cases) {
     const SiteSettings settings = parse_site_settings(c.file);
-    EXPECT_EQ(settings.timeout_seconds, c.timeout) << c.file;
+    EXPECT_EQ(first_site(settings).timeout_seconds, c.timeout) << c.file;
     EXPECT_EQ(problems_of(settings), c.problem) << c.file;
   }
 }
@@ -216,11 +217,11 @@ TEST(SiteSettings, AKeyWithAProblemKeepsItsDefaultAndTheRestIsTaken) {
       "path=/s?q={keyword}&p={page}\n"
       "title=(\n"
       "date=<i>(.*)</i>\n");
-  EXPECT_EQ(settings.origin(), "");
-  EXPECT_EQ(settings.timeout_seconds, 7);
-  EXPECT_EQ(settings.page.path, "/s?q={keyword}&p={page}");
-  EXPECT_EQ(settings.page.patterns[0], title_pattern);
-  EXPECT_EQ(settings.page.patterns[1], "<i>(.*)</i>");
+  EXPECT_EQ(origin_of(settings), "");
+  EXPECT_EQ(first_site(settings).timeout_seconds, 7);
+  EXPECT_EQ(first_site(settings).layout.path, "/s?q={keyword}&p={page}");
+  EXPECT_EQ(first_site(settings).layout.patterns[0], title_pattern);
+  EXPECT_EQ(first_site(settings).layout.patterns[1], "<i>(.*)</i>");
   EXPECT_EQ(problems_of(settings),
             "第 4 行：“junk”既不是 [节名]，也不是 名称=值\n"
             "第 2 行：地址“h:99999”的端口“99999”不是 1 到 65535 之间的数\n"
@@ -229,8 +230,8 @@ TEST(SiteSettings, AKeyWithAProblemKeepsItsDefaultAndTheRestIsTaken) {
 
 TEST(SiteSettings, PageSectionGivesThePathAndTheSixPatterns) {
   const SiteSettings none = parse_site_settings("[site]\naddress=h\n");
-  EXPECT_EQ(none.page.path, "/search/{keyword}_ctime_{page}.html");
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(none.page.patterns[i], *field_patterns[i]) << i;
+  EXPECT_EQ(first_site(none).layout.path, "/search/{keyword}_ctime_{page}.html");
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(first_site(none).layout.patterns[i], *field_patterns[i]) << i;
 
   // Values as written, up to the line's end: '#' and ';' inside a value are
   // the value's, and the engine's own \n stands for a line feed.
@@ -244,11 +245,11 @@ TEST(SiteSettings, PageSectionGivesThePathAndTheSixPatterns) {
       u8"hash=magnet:\\?xt=urn:btih:([0-9a-f]{40})\n"
       u8"link=<a href=\"(magnet:[^\"]*)\">\n");
   EXPECT_EQ(problems_of(given), "");
-  EXPECT_EQ(given.page.path, "/搜索/{page}/{keyword}.html?x=1;y=2");
+  EXPECT_EQ(first_site(given).layout.path, "/搜索/{page}/{keyword}.html?x=1;y=2");
   const Text expected[] = {"<h2 class=\"t\">(.*?)</h2>#", "\\n<td>日期：(\\d{4}-\\d\\d-\\d\\d)</td>",
                            "<td class=size>([^<]*)</td>", "热度 (\\d+)",
                            "magnet:\\?xt=urn:btih:([0-9a-f]{40})", "<a href=\"(magnet:[^\"]*)\">"};
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(given.page.patterns[i], expected[i]) << i;
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(first_site(given).layout.patterns[i], expected[i]) << i;
 }
 
 TEST(SiteSettings, PageValuesThatCannotBeUsedAreToldAndKeepTheBuiltInOnes) {
@@ -293,8 +294,8 @@ TEST(SiteSettings, PageValuesThatCannotBeUsedAreToldAndKeepTheBuiltInOnes) {
     const Text expected = c.problem.rfind("第 ", 0) == 0 ? c.problem : "第 2 行：" + c.problem;
     EXPECT_EQ(problems_of(settings), expected);
     const PageLayout built_in = built_in_page_layout();
-    EXPECT_EQ(settings.page.path, built_in.path);
-    EXPECT_EQ(settings.page.patterns, built_in.patterns);
+    EXPECT_EQ(first_site(settings).layout.path, built_in.path);
+    EXPECT_EQ(first_site(settings).layout.patterns, built_in.patterns);
   }
 }
 
@@ -302,14 +303,14 @@ TEST(SiteSettings, PageValuesThatCannotBeUsedAreToldAndKeepTheBuiltInOnes) {
 // part only; a GBK file and a UTF-8 file give the same pattern.
 TEST(SiteSettings, LongPatternsAndBothEncodings) {
   const std::string long_pattern = "(" + std::string(100000, 'a') + ")";
-  EXPECT_EQ(parse_site_settings("[page]\ntitle=" + long_pattern + "\n").page.patterns[0], long_pattern);
+  EXPECT_EQ(first_site(parse_site_settings("[page]\ntitle=" + long_pattern + "\n")).layout.patterns[0], long_pattern);
   const SiteSettings broken = parse_site_settings("[page]\npath=/" + std::string(100000, 'x') + "\n");
   EXPECT_EQ(problems_of(broken), "第 2 行：path 的值“/" + std::string(59, 'x') +
                                      "……”不能用：路径中要有一个 {keyword}，现在没有");
   const SiteSettings gbk = parse_site_settings("[page]\ndate=创建日期：(.*)\n");
   const SiteSettings utf8 = parse_site_settings(u8"[page]\ndate=创建日期：(.*)\n");
-  EXPECT_EQ(gbk.page.patterns[1], "创建日期：(.*)");
-  EXPECT_EQ(utf8.page.patterns[1], "创建日期：(.*)");
+  EXPECT_EQ(first_site(gbk).layout.patterns[1], "创建日期：(.*)");
+  EXPECT_EQ(first_site(utf8).layout.patterns[1], "创建日期：(.*)");
 }
 
 // `text` as Notepad saves it as "Unicode" (little endian) or "Unicode big
@@ -331,8 +332,8 @@ TEST(SiteSettings, UnicodeFilesAreReadLikeUtf8Ones) {
   for (const bool big_endian : {false, true}) {
     SCOPED_TRACE(big_endian);
     const SiteSettings settings = parse_site_settings(utf16_file(file, big_endian));
-    EXPECT_EQ(settings.origin(), "http://127.0.0.1:8765");
-    EXPECT_EQ(settings.page.patterns[1], "创建日期：(.*)");
+    EXPECT_EQ(origin_of(settings), "http://127.0.0.1:8765");
+    EXPECT_EQ(first_site(settings).layout.patterns[1], "创建日期：(.*)");
     EXPECT_EQ(problems_of(settings), "");
   }
   EXPECT_EQ(problems_of(parse_site_settings(utf16_file(u"[site]\naddress=h:0", false))),
@@ -359,7 +360,7 @@ TEST(SiteSettings, BrokenUnicodeFilesAreToldAndLeftUnused) {
        "文件中有零字节（也许存成了没有字节顺序标记的 UTF-16），请存为 UTF-8、GBK 或 UTF-16（Unicode）编码"},
   };
   expect_cases(std::begin(cases), std::end(cases));
-  EXPECT_EQ(parse_site_settings(sound).origin(), "http://h");
+  EXPECT_EQ(origin_of(parse_site_settings(sound)), "http://h");
 }
 
 TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {
@@ -397,6 +398,99 @@ TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {
             "第 5 行：[site] 中 proxy 写了两次（第 2 行和第 5 行）。\r\n\r\n"
             "这次使用默认值：timeout（30 秒）。\r\n"
             "代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。");
+}
+
+}  // namespace
+
+namespace {
+
+// Each further site is a [site:名字] section; a key it leaves out takes the
+// first site's value, so two sites of one layout need only their addresses.
+TEST(SiteSettings, FurtherSitesInheritWhatTheyLeaveOut) {
+  const SiteSettings settings = parse_site_settings(
+      u8"[site]\nname=甲站\naddress=a.example\ntimeout=7\n"
+      "[page]\ntitle=<h2>(.*?)</h2>\npage_encoding=gbk\n"
+      u8"[site:乙站]\naddress=https://b.example:8443\nkeyword_encoding=UTF-8\n"
+      u8"[Site:丙站]\naddress=c.example\nproxy=127.0.0.1:7890\ntitle=<h3>(.*?)</h3>\npath=/s?q={keyword}&p={page}\n");
+  EXPECT_EQ(problems_of(settings), "");
+  ASSERT_EQ(settings.search.sites.size(), 3u);
+  const Site& a = settings.search.sites[0];
+  const Site& b = settings.search.sites[1];
+  const Site& c = settings.search.sites[2];
+  EXPECT_EQ(a.name, "甲站");
+  EXPECT_EQ(b.name, "乙站");
+  EXPECT_EQ(c.name, "丙站");
+  EXPECT_EQ(address_text(b.addresses.at(0)), "https://b.example:8443");
+  EXPECT_EQ(address_text(c.addresses.at(0)), "http://c.example");
+  for (const Site* site : {&a, &b, &c}) {
+    SCOPED_TRACE(site->name);
+    EXPECT_EQ(site->timeout_seconds, 7);
+    EXPECT_EQ(site->layout.page_encoding, TextEncoding::kGbk);
+  }
+  EXPECT_EQ(a.layout.keyword_encoding, TextEncoding::kGbk);
+  EXPECT_EQ(b.layout.keyword_encoding, TextEncoding::kUtf8);
+  EXPECT_EQ(b.layout.patterns[0], "<h2>(.*?)</h2>");
+  EXPECT_EQ(c.layout.patterns[0], "<h3>(.*?)</h3>");
+  EXPECT_EQ(c.layout.path, "/s?q={keyword}&p={page}");
+  EXPECT_EQ(a.proxy.kind, ProxySetting::Kind::kDirect);
+  EXPECT_EQ(c.proxy.kind, ProxySetting::Kind::kNamed);
+  EXPECT_EQ(a.layout.patterns[1], *field_patterns[1]);
+}
+
+TEST(SiteSettings, OneSiteIsNamedAfterItsHostAndMayUseTheEncodingsToo) {
+  const SiteSettings plain = parse_site_settings("[site]\naddress=h.example:81\n");
+  ASSERT_EQ(plain.search.sites.size(), 1u);
+  EXPECT_EQ(first_site(plain).name, "h.example");
+  EXPECT_EQ(first_site(plain).layout.keyword_encoding, TextEncoding::kGbk);
+  EXPECT_EQ(first_site(plain).layout.page_encoding, TextEncoding::kUtf8);
+  const SiteSettings none = parse_site_settings("");
+  EXPECT_EQ(first_site(none).name, built_in_site().addresses[0].host);
+  const SiteSettings utf8 = parse_site_settings("[page]\nkeyword_encoding=utf8\npage_encoding=GB2312\n");
+  EXPECT_EQ(first_site(utf8).layout.keyword_encoding, TextEncoding::kUtf8);
+  EXPECT_EQ(first_site(utf8).layout.page_encoding, TextEncoding::kGbk);
+}
+
+TEST(SiteSettings, SectionsOfSitesThatCannotBeUsedAreTold) {
+  const struct {
+    std::string file;
+    std::vector<Text> sites;
+    Text problems;
+  } cases[] = {
+      {u8"[site]\naddress=a\n[site:乙站]\naddress=b\n[site:乙站]\naddress=c\n", {"a", "乙站"},
+       "第 5 行：[site:乙站] 写了两次（第 3 行和第 5 行），后一节没有用上"},
+      {"[site]\naddress=a\n[site: ]\naddress=b\n", {"a"}, "第 3 行：“[site: ]”中没有网站的名字，这一节没有用上"},
+      {u8"[site]\naddress=a\n[site:乙站]\naddress=b/x\n", {"a"},
+       "第 4 行：地址“b/x”只能是主机名和可选的端口，不能带路径"},
+      {u8"[site]\naddress=a\n[site:乙站]\naddress=b\nname=丙\n", {"a", "乙站"},
+       "第 5 行：name 只能写在 [site] 中（[site:乙站] 的名字就是网站名）"},
+      {u8"[site]\naddress=a\n[site:乙站]\naddress=b\ntimeout=0\n", {"a", "乙站"},
+       "第 5 行：timeout 的值“0”不是 1 到 600 之间的秒数"},
+      {u8"[site]\naddress=a\n[site:乙站]\naddress=b\ntimeout=5\ntimeout=6\n", {"a", "乙站"},
+       "第 6 行：[site:乙站] 中 timeout 写了两次（第 5 行和第 6 行）"},
+      {"[page]\nkeyword_encoding=big5\n", {built_in_site().name}, "第 2 行：keyword_encoding 的值“big5”只能是 gbk 或 utf-8"},
+      {"[page]\npage_encoding=\n", {built_in_site().name}, "第 2 行：page_encoding 的值“”只能是 utf-8 或 gbk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SiteSettings settings = parse_site_settings(c.file);
+    std::vector<Text> names;
+    for (const Site& site : settings.search.sites) names.push_back(site.name);
+    EXPECT_EQ(names, c.sites);
+    EXPECT_EQ(problems_of(settings), c.problems);
+  }
+}
+
+// A further site whose proxy is written wrongly sends nothing, as the first
+// site would; the others go on. A further site left out is said so.
+TEST(SiteSettings, AFurtherSitesProblemsStayItsOwn) {
+  const SiteSettings settings =
+      parse_site_settings(u8"[site]\naddress=a\n[site:乙站]\naddress=b\nproxy=nonsense\n[site:丙站]\naddress=c:0\n");
+  ASSERT_EQ(settings.search.sites.size(), 2u);
+  EXPECT_EQ(settings.search.sites[0].proxy.kind, ProxySetting::Kind::kDirect);
+  EXPECT_EQ(settings.search.sites[1].proxy.kind, ProxySetting::Kind::kUnusable);
+  const Text message = site_settings_message("D:\\q\\quenlit.ini", settings.problems, "http://h");
+  EXPECT_NE(message.find("这次不搜索网站“丙站”。"), Text::npos) << message;
+  EXPECT_EQ(message.find("这次将使用默认的搜索网站"), Text::npos) << message;
 }
 
 }  // namespace

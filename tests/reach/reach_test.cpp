@@ -86,15 +86,14 @@ private:
 };
 
 // The proxy in force for one test, direct again at its end.
-class ProxyInForce {
-public:
-  explicit ProxyInForce(const Text& value) {
-    const ProxySettingRead read = read_proxy_setting(value);
-    EXPECT_EQ(read.problem, "") << value;
-    set_fetch_proxy(read.setting);
-  }
-  ~ProxyInForce() { set_fetch_proxy(ProxySetting()); }
-};
+// A route through `value` as proxy= writes it.
+FetchRoute proxy_route(const Text& value) {
+  const ProxySettingRead read = read_proxy_setting(value);
+  EXPECT_EQ(read.problem, "") << value;
+  FetchRoute route;
+  route.proxy = read.setting;
+  return route;
+}
 
 // The sample site's first hit for "ubuntu", as the list shows it, and a piece
 // of it that its page carries as it is (the keyword is marked up there).
@@ -142,10 +141,10 @@ TEST(ReachFetch, AnHttpPageThatRedirectsToHttpsIsFollowed) {
 
 // Through the proxy an http request reaches the site with the proxy's Via
 // header; an https one goes through the proxy's CONNECT, which its log shows.
-void expect_http_and_https_through(const std::string& proxy_log) {
+void expect_http_and_https_through(const std::string& proxy_log, const FetchRoute& route) {
   FixtureHttpServer site([](const std::string&) { return FixtureHttpServer::response(200, "OK", "through"); });
   ASSERT_TRUE(site.listening());
-  const FetchResult plain = http_get("http://" + site.host() + "/search/abc_ctime_1.html");
+  const FetchResult plain = http_get("http://" + site.host() + "/search/abc_ctime_1.html", route);
   EXPECT_STREQ(outcome_name(plain.outcome), "whole");
   EXPECT_EQ(plain.body, "through");
   ASSERT_EQ(site.request_count(), 1u);
@@ -153,39 +152,39 @@ void expect_http_and_https_through(const std::string& proxy_log) {
   ASSERT_EQ(via.size(), 1u) << site.requests()[0].head;
   EXPECT_NE(via[0].find("quenlit-test-proxy"), std::string::npos) << via[0];
 
-  expect_ubuntu_page(http_get("https://" + local("TLS") + kUbuntuPage));
+  expect_ubuntu_page(http_get("https://" + local("TLS") + kUbuntuPage, route));
   EXPECT_NE(file_text(proxy_log).find("CONNECT " + local("TLS")), std::string::npos) << file_text(proxy_log);
 }
 
 TEST(ReachFetch, ANamedProxyCarriesHttpAndHttps) {
-  ProxyInForce proxy("http://" + local("PROXY"));
-  expect_http_and_https_through(reach("PROXY_LOG"));
+  const FetchRoute route = proxy_route("http://" + local("PROXY"));
+  expect_http_and_https_through(reach("PROXY_LOG"), route);
   // A certificate is checked through the proxy as well.
-  EXPECT_STREQ(outcome_name(http_get("https://" + local("EXPIRED") + kUbuntuPage).outcome), "certificate invalid");
+  EXPECT_STREQ(outcome_name(http_get("https://" + local("EXPIRED") + kUbuntuPage, route).outcome), "certificate invalid");
 }
 
 TEST(ReachFetch, TheSystemsProxySettingsAreUsed) {
   SystemProxy system(local("PROXY"));
-  ProxyInForce proxy("system");
-  expect_http_and_https_through(reach("PROXY_LOG"));
+  const FetchRoute route = proxy_route("system");
+  expect_http_and_https_through(reach("PROXY_LOG"), route);
 }
 
 // (A program takes the system's settings once, so this is a case of its own.)
 TEST(ReachFetch, ASystemProxyThatCannotBeReachedIsToldAsSuch) {
   SystemProxy system(local("CLOSED"));
-  ProxyInForce proxy("system");
-  EXPECT_STREQ(outcome_name(http_get("http://" + local("HTTP") + kUbuntuPage).outcome), "proxy unreachable");
-  EXPECT_STREQ(outcome_name(http_get("https://" + local("TLS") + kUbuntuPage).outcome), "proxy unreachable");
+  const FetchRoute route = proxy_route("system");
+  EXPECT_STREQ(outcome_name(http_get("http://" + local("HTTP") + kUbuntuPage, route).outcome), "proxy unreachable");
+  EXPECT_STREQ(outcome_name(http_get("https://" + local("TLS") + kUbuntuPage, route).outcome), "proxy unreachable");
 }
 
 // A site on the system's bypass list is reached directly, so a site there
 // that cannot be reached is the site's failure, not the (dead) proxy's.
 TEST(ReachFetch, ASiteOnTheSystemsBypassListIsReachedDirectly) {
   SystemProxy system(local("CLOSED"), "localhost;127.0.0.1");
-  ProxyInForce proxy("system");
-  expect_ubuntu_page(http_get("http://" + local("HTTP") + kUbuntuPage));
+  const FetchRoute route = proxy_route("system");
+  expect_ubuntu_page(http_get("http://" + local("HTTP") + kUbuntuPage, route));
   const std::string closed = "http://127.0.0.1:" + std::to_string(FixtureHttpServer::unused_port()) + kUbuntuPage;
-  EXPECT_STREQ(outcome_name(http_get(closed).outcome), "unreachable");
+  EXPECT_STREQ(outcome_name(http_get(closed, route).outcome), "unreachable");
 }
 
 TEST(ReachFetch, AProxyLoginIsAnsweredAndARefusalIsToldAsSuch) {
@@ -208,8 +207,8 @@ TEST(ReachFetch, AProxyLoginIsAnsweredAndARefusalIsToldAsSuch) {
   for (const auto& c : cases) {
     for (const std::string& address : {"http://" + site.host() + "/x", "https://" + local("TLS") + kUbuntuPage}) {
       SCOPED_TRACE(c.proxy + " " + address);
-      ProxyInForce proxy(c.proxy);
-      const FetchResult result = http_get(address);
+      const FetchRoute route = proxy_route(c.proxy);
+      const FetchResult result = http_get(address, route);
       EXPECT_STREQ(outcome_name(result.outcome), c.outcome);
     }
   }
@@ -255,8 +254,8 @@ TEST(ReachFetch, AGuardedOrHostileSiteIsToldForWhatItDoes) {
 // Through a proxy with a login, the site's own 401 over https came from
 // inside the tunnel: it is the site's answer, not the proxy's refusal.
 TEST(ReachFetch, ASitesLoginInsideTheProxysTunnelIsTheSites) {
-  ProxyInForce proxy(reach("PROXY_LOGIN") + "@" + local("LOGIN_PROXY"));
-  const FetchResult result = http_get("https://" + local("HARSH_TLS") + "/harsh/login");
+  const FetchRoute route = proxy_route(reach("PROXY_LOGIN") + "@" + local("LOGIN_PROXY"));
+  const FetchResult result = http_get("https://" + local("HARSH_TLS") + "/harsh/login", route);
   EXPECT_STREQ(outcome_name(result.outcome), "whole");
   EXPECT_EQ(final_search_status(result.outcome, result.http_status, 0, 0), "搜索失败：网站返回401");
 }

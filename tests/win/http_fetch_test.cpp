@@ -37,18 +37,13 @@ void stream_without_end(FixtureConnection& connection, size_t most) {
   }
 }
 
-// The limits in force for one test, given back at its end.
-class FetchLimits {
-public:
-  FetchLimits(int timeout_seconds, size_t body_bytes) {
-    set_fetch_timeout_seconds(timeout_seconds);
-    set_body_limit_for_testing(body_bytes);
-  }
-  ~FetchLimits() {
-    set_fetch_timeout_seconds(0);
-    set_body_limit_for_testing(0);
-  }
-};
+// A direct route with these limits (0 bytes: the real body limit).
+FetchRoute limited(int timeout_seconds, size_t body_bytes) {
+  FetchRoute route;
+  route.time_limit = std::chrono::seconds(timeout_seconds);
+  if (body_bytes) route.body_limit = body_bytes;
+  return route;
+}
 
 constexpr size_t kSmallLimit = 1 << 20;
 
@@ -86,7 +81,7 @@ void misbehaving_site(const std::string& target, FixtureConnection& c) {
 }
 
 TEST(HttpFetch, EachFaultOfTheSiteIsToldApart) {
-  FetchLimits limits(1, kSmallLimit);
+  const FetchRoute route = limited(1, kSmallLimit);
   FixtureHttpServer server{FixtureHttpServer::Handler(misbehaving_site)};
   ASSERT_TRUE(server.listening());
   const std::string base = "http://" + server.host();
@@ -116,7 +111,7 @@ TEST(HttpFetch, EachFaultOfTheSiteIsToldApart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
     const auto started = Clock::now();
-    const FetchResult result = http_get(c.address);
+    const FetchResult result = http_get(c.address, route);
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     EXPECT_STREQ(outcome_name(result.outcome), outcome_name(c.outcome));
     EXPECT_EQ(result.http_status, c.status);
@@ -146,11 +141,11 @@ TEST(HttpFetch, AddressesThatCannotBeAskedReachNoServer) {
 
 // The real limit: an endless body stops at 256 MB, well within 1 GB of memory.
 TEST(HttpFetch, AnEndlessBodyStopsAtTheSizeLimit) {
-  FetchLimits limits(5, 0);
+  const FetchRoute route = limited(5, 0);
   FixtureHttpServer server{FixtureHttpServer::Handler(
       [](const std::string&, FixtureConnection& c) { stream_without_end(c, size_t{2} << 30); })};
   ASSERT_TRUE(server.listening());
-  const FetchResult result = http_get("http://" + server.host() + "/endless");
+  const FetchResult result = http_get("http://" + server.host() + "/endless", route);
   EXPECT_STREQ(outcome_name(result.outcome), "incomplete");
   EXPECT_EQ(result.body.size(), size_t{256} << 20);
   PROCESS_MEMORY_COUNTERS counters{};
@@ -195,7 +190,7 @@ void site_that_drags(const std::string& target, FixtureConnection& c) {
 }
 
 TEST(HttpFetch, EveryFetchEndsWithinTwiceItsTimeLimit) {
-  FetchLimits limits(2, 0);
+  const FetchRoute route = limited(2, 0);
   FixtureHttpServer server{FixtureHttpServer::Handler(site_that_drags)};
   ASSERT_TRUE(server.listening());
   const struct {
@@ -213,7 +208,7 @@ TEST(HttpFetch, EveryFetchEndsWithinTwiceItsTimeLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const auto started = Clock::now();
-    const FetchResult result = http_get("http://" + server.host() + c.path);
+    const FetchResult result = http_get("http://" + server.host() + c.path, route);
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     EXPECT_STREQ(outcome_name(result.outcome), c.outcome);
     EXPECT_GE(seconds, c.least_seconds);
@@ -230,7 +225,7 @@ TEST(HttpFetch, EveryFetchEndsWithinTwiceItsTimeLimit) {
 // A newer search stops the fetch of the one it overtook: the site sees the
 // connection closed at once, wherever the fetch was waiting.
 TEST(HttpFetch, AStoppedFetchLetsGoOfItsConnectionAtOnce) {
-  FetchLimits limits(30, 0);
+  const FetchRoute route = limited(30, 0);
   std::atomic<long long> gone_at_ms{-1};
   const auto since_epoch_ms = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
@@ -247,7 +242,7 @@ TEST(HttpFetch, AStoppedFetchLetsGoOfItsConnectionAtOnce) {
     size_t arrived = 0;
     FetchWatch watch{&stop, [&](size_t bytes) { arrived = bytes; }};
     FetchResult result;
-    std::thread fetcher([&] { result = http_get("http://" + server.host() + path, watch); });
+    std::thread fetcher([&] { result = http_get("http://" + server.host() + path, route, watch); });
     const size_t before = server.request_count();
     for (int i = 0; i < 500 && server.request_count() == before; ++i) Sleep(10);
     Sleep(300);  // the fetch waits for the site now

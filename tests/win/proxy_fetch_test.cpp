@@ -16,18 +16,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A proxy at `host_port` and a 1 s time limit for one test.
-class ThroughProxy {
-public:
-  explicit ThroughProxy(const std::string& host_port) {
-    set_fetch_proxy(read_proxy_setting(host_port).setting);
-    set_fetch_timeout_seconds(1);
-  }
-  ~ThroughProxy() {
-    set_fetch_proxy(ProxySetting());
-    set_fetch_timeout_seconds(0);
-  }
-};
+// Through the proxy at `host_port`, with a 1 s time limit.
+FetchRoute through_proxy(const std::string& host_port) {
+  FetchRoute route;
+  route.proxy = read_proxy_setting(host_port).setting;
+  route.time_limit = std::chrono::seconds(1);
+  return route;
+}
 
 void misbehaving_proxy(const std::string& target, FixtureConnection& c) {
   const auto has = [&](const char* what) { return target.find(what) != std::string::npos; };
@@ -51,7 +46,7 @@ void misbehaving_proxy(const std::string& target, FixtureConnection& c) {
 TEST(ProxyFetch, EachFaultOfTheProxyIsToldApartWithinTheTimeLimit) {
   FixtureHttpServer proxy{FixtureHttpServer::Handler(misbehaving_proxy)};
   ASSERT_TRUE(proxy.listening());
-  ThroughProxy through(proxy.host());
+  const FetchRoute route = through_proxy(proxy.host());
   const struct {
     std::string path;
     Text status;  // the status line's text for a page without hits
@@ -70,7 +65,7 @@ TEST(ProxyFetch, EachFaultOfTheProxyIsToldApartWithinTheTimeLimit) {
     SCOPED_TRACE(c.path);
     const size_t before = proxy.request_count();
     const auto started = Clock::now();
-    const FetchResult result = http_get(site + c.path);
+    const FetchResult result = http_get(site + c.path, route);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(final_search_status(result.outcome, result.http_status, 0, 0), c.status);
     ASSERT_EQ(proxy.request_count(), before + 1);
@@ -88,7 +83,7 @@ TEST(ProxyFetch, HttpsGoesThroughTheProxysConnect) {
     }
   })};
   ASSERT_TRUE(proxy.listening());
-  ThroughProxy through(proxy.host());
+  const FetchRoute route = through_proxy(proxy.host());
   const struct {
     std::string address;
     Text status;
@@ -100,7 +95,7 @@ TEST(ProxyFetch, HttpsGoesThroughTheProxysConnect) {
     SCOPED_TRACE(c.address);
     const size_t before = proxy.request_count();
     const auto started = Clock::now();
-    const FetchResult result = http_get(c.address);
+    const FetchResult result = http_get(c.address, route);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(final_search_status(result.outcome, result.http_status, 0, 0), c.status);
     ASSERT_EQ(proxy.request_count(), before + 1);
@@ -115,10 +110,10 @@ TEST(ProxyFetch, AProxySetWronglySendsNothing) {
     c.send(FixtureHttpServer::response(200, "OK", "reached"));
   })};
   ASSERT_TRUE(site.listening());
-  ThroughProxy through(site.host().substr(0, site.host().find(':')));
+  const FetchRoute route = through_proxy(site.host().substr(0, site.host().find(':')));
   for (const std::string scheme : {"http://", "https://"}) {
     const auto started = Clock::now();
-    const FetchResult result = http_get(scheme + site.host() + "/search/abc_ctime_1.html");
+    const FetchResult result = http_get(scheme + site.host() + "/search/abc_ctime_1.html", route);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(1)) << scheme;
     EXPECT_EQ(final_search_status(result.outcome, result.http_status, 0, 0),
               "搜索失败：代理设置有误，请检查 quenlit.ini")

@@ -12,6 +12,8 @@
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
 #include "app/search_worker_win32.h"
+#include "search/site.h"
+#include "search/site_address.h"
 #include "tests/support/result_page.h"
 #include "tests/win/fixture_http_server.h"
 #include "tests/win/fixture_pages.h"
@@ -23,15 +25,22 @@
 class SearchSiteFixture {
 public:
   explicit SearchSiteFixture(FixtureHttpServer::Responder responder = serve_fixture_pages)
-      : server_(std::move(responder)), finished_before_(finished_search_worker_count()) {
-    override_search_host_for_testing(server_.host());
-  }
-  ~SearchSiteFixture() {
-    wait_for_workers(0);
-    override_search_host_for_testing("");
-  }
+      : server_(std::move(responder)),
+        settings_(settings_for(server_.host())),
+        window_(settings_),
+        finished_before_(finished_search_worker_count()) {}
+  ~SearchSiteFixture() { wait_for_workers(0); }
 
   FixtureHttpServer& server() { return server_; }
+  // The settings of the window's searches: the one site at the server.
+  const std::shared_ptr<const SearchSettings>& settings() const { return settings_; }
+
+  // One site at "host:port" over http.
+  static std::shared_ptr<const SearchSettings> settings_for(const std::string& host_port) {
+    const SiteAddressRead read = read_site_address(host_port, [](const Text& value) { return value; });
+    return std::make_shared<const SearchSettings>(
+        single_site_settings(read.address ? *read.address : SiteAddress{false, "127.0.0.1", 1}));
+  }
 
   // Pumps the window's messages until `more` further workers have ended
   // (counted from the last wait); false when they did not in time.
@@ -44,8 +53,9 @@ public:
   }
 
 private:
-  MainWindowFixture window_;
   FixtureHttpServer server_;
+  std::shared_ptr<const SearchSettings> settings_;
+  MainWindowFixture window_;
   unsigned finished_before_;
   unsigned expected_ = 0;
 };

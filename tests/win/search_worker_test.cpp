@@ -17,8 +17,10 @@ namespace {
 
 // Runs one worker on a thread of its own while this (the window's) thread
 // pumps messages, as the program's message loop would.
-void run_worker(SearchSiteFixture& site, std::int32_t page, const Text& keyword) {
-  std::thread worker([page, keyword] { search_worker(page, keyword); });
+void run_worker(SearchSiteFixture& site, std::int32_t page, const Text& keyword,
+                std::shared_ptr<const SearchSettings> settings = nullptr) {
+  if (!settings) settings = site.settings();
+  std::thread worker([page, keyword, settings] { search_worker(page, keyword, settings); });
   const bool finished = site.wait_for_workers(1);
   worker.join();
   ASSERT_TRUE(finished) << "the worker did not finish within 20 s";
@@ -110,10 +112,10 @@ TEST(SearchWorker, NoNetworkEmptiesTheListAppendsNothingAndSaysSo) {
   run_worker(site, 1, "abc");
   ASSERT_EQ(list_rows(), 2);
   const Text collected = collected_text();
-  override_search_host_for_testing("127.0.0.1:" + std::to_string(FixtureHttpServer::unused_port()));
   {
     MessageBoxAnswerer no_box_expected({IDOK});
-    run_worker(site, 2, "abc");
+    run_worker(site, 2, "abc",
+               SearchSiteFixture::settings_for("127.0.0.1:" + std::to_string(FixtureHttpServer::unused_port())));
     EXPECT_EQ(no_box_expected.answered(), 0u);
   }
   EXPECT_EQ(list_rows(), 0);

@@ -8,21 +8,18 @@
 #include "win32/file_replace_win32.h"
 #include "app/site_settings_win32.h"
 #include "search/proxy_setting.h"
-#include "search/search_origin.h"
+#include "search/site.h"
+#include "search/site_address.h"
 #include "tests/win/window_test_support.h"
 
 namespace {
 
 // quenlit.ini beside this test program, as a file with `bytes`, as a folder,
-// or absent; removed again at the end, and the default origin restored.
+// or absent; removed again at the end.
 class SettingsFileBesideTheProgram {
 public:
   SettingsFileBesideTheProgram() : path_(program_file_path(L"quenlit.ini")) { remove(); }
-  ~SettingsFileBesideTheProgram() {
-    remove();
-    set_search_origin("");
-    set_fetch_proxy(ProxySetting());
-  }
+  ~SettingsFileBesideTheProgram() { remove(); }
   const std::wstring& path() const { return path_; }
 
   bool write(const std::string& bytes) {
@@ -48,35 +45,46 @@ private:
 };
 
 // Runs the start-up step, answering OK to whatever message it shows; gives
-// the messages seen.
-std::vector<SeenMessageBox> load_answering_ok() {
+// the messages seen, and the settings it read into `settings`.
+std::vector<SeenMessageBox> load_answering_ok(std::shared_ptr<const SearchSettings>* settings = nullptr) {
   MessageBoxAnswerer answerer({IDOK, IDOK});
-  load_site_settings();
+  std::shared_ptr<const SearchSettings> loaded = load_site_settings();
+  if (settings) *settings = loaded;
   pump_messages(100);  // a second message, if one came, is answered by now
   return answerer.seen();
+}
+
+// The first site's addresses as text.
+std::vector<Text> origins_of(const std::shared_ptr<const SearchSettings>& settings) {
+  std::vector<Text> origins;
+  for (const SiteAddress& address : settings->sites.at(0).addresses) origins.push_back(address_text(address));
+  return origins;
 }
 
 TEST(SiteSettingsFile, ASoundFileSetsTheOriginWithoutAMessage) {
   SettingsFileBesideTheProgram file;
   ASSERT_TRUE(file.write("\xEF\xBB\xBF[site]\r\naddress=https://127.0.0.1:8443\r\n"));
-  EXPECT_TRUE(load_answering_ok().empty());
-  EXPECT_EQ(search_origin(), "https://127.0.0.1:8443");
+  std::shared_ptr<const SearchSettings> settings;
+  EXPECT_TRUE(load_answering_ok(&settings).empty());
+  EXPECT_EQ(origins_of(settings), std::vector<Text>{"https://127.0.0.1:8443"});
 }
 
 TEST(SiteSettingsFile, SeveralAddressesAndAProxyAreTakenInOrder) {
   SettingsFileBesideTheProgram file;
   ASSERT_TRUE(file.write("[site]\r\naddress=a.example https://b.example:8443\r\nproxy=u:pw@127.0.0.1:3128\r\n"));
-  EXPECT_TRUE(load_answering_ok().empty());
-  EXPECT_EQ(search_origins(), (std::vector<Text>{"http://a.example", "https://b.example:8443"}));
-  const ProxySetting proxy = fetch_proxy();
+  std::shared_ptr<const SearchSettings> settings;
+  EXPECT_TRUE(load_answering_ok(&settings).empty());
+  EXPECT_EQ(origins_of(settings), (std::vector<Text>{"http://a.example", "https://b.example:8443"}));
+  const ProxySetting proxy = settings->sites.at(0).proxy;
   EXPECT_EQ(proxy.kind, ProxySetting::Kind::kNamed);
   EXPECT_EQ(proxy.host + ":" + proxy.port + " " + proxy.user + " " + proxy.password, "127.0.0.1:3128 u pw");
 }
 
 TEST(SiteSettingsFile, NoFileLeavesTheDefaultWithoutAMessage) {
   SettingsFileBesideTheProgram file;
-  EXPECT_TRUE(load_answering_ok().empty());
-  EXPECT_EQ(search_origin(), std::string("http://") + QUENLIT_SEARCH_HOST);
+  std::shared_ptr<const SearchSettings> settings;
+  EXPECT_TRUE(load_answering_ok(&settings).empty());
+  EXPECT_EQ(origins_of(settings), std::vector<Text>{std::string("http://") + QUENLIT_SEARCH_HOST});
 }
 
 // One message names each problem; a key with a problem keeps its default
@@ -109,14 +117,14 @@ TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    set_search_origin(Text());
     ASSERT_TRUE(c.folder ? file.make_folder() : file.write(c.bytes));
-    const std::vector<SeenMessageBox> seen = load_answering_ok();
+    std::shared_ptr<const SearchSettings> settings;
+    const std::vector<SeenMessageBox> seen = load_answering_ok(&settings);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, L"提示");
     EXPECT_EQ(seen[0].text, head + c.problem + c.tail);
-    EXPECT_EQ(search_origin(), c.origin);
-    EXPECT_EQ(fetch_proxy().kind, c.proxy);
+    EXPECT_EQ(origins_of(settings), std::vector<Text>{c.origin});
+    EXPECT_EQ(settings->sites.at(0).proxy.kind, c.proxy);
   }
 }
 

@@ -75,7 +75,11 @@ inline bool pump_until(const std::function<bool()>& done, int milliseconds = 100
 // The main window for one test; destroyed without asking at the end.
 class MainWindowFixture {
 public:
-  MainWindowFixture() : window_(create_main_window(GetModuleHandleW(nullptr))) {
+  // The window's searches carry `settings`; the built-in site's when none.
+  explicit MainWindowFixture(std::shared_ptr<const SearchSettings> settings = nullptr)
+      : window_(create_main_window(GetModuleHandleW(nullptr),
+                                   settings ? settings
+                                            : std::make_shared<const SearchSettings>(SearchSettings{{built_in_site()}}))) {
     if (window_) ShowWindow(window_, SW_SHOWNORMAL);
     pump_messages(20);
   }

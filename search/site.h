@@ -1,0 +1,38 @@
+#pragma once
+// The settings a search carries: every search site it asks, each with its
+// name, addresses, proxy, time limit and page layout. Built once at start-up
+// (from quenlit.ini, or the built-in site without one) and never changed, so
+// a search reads its own copy and no fetch looks anything up on its own.
+#include <vector>
+
+#include "search/fetch_limits.h"
+#include "search/page_layout.h"
+#include "search/proxy_setting.h"
+#include "search/site_address.h"
+#include "text/text.h"
+
+struct Site {
+  Text name;                           // for the user: the list's site column, the status line
+  std::vector<SiteAddress> addresses;  // at least one; tried in turn until one answers
+  ProxySetting proxy;
+  int timeout_seconds = kDefaultFetchTimeoutSeconds;
+  PageLayout layout = built_in_page_layout();
+
+  FetchRoute route() const {
+    FetchRoute route;
+    route.proxy = proxy;
+    route.time_limit = std::chrono::seconds(timeout_seconds);
+    return route;
+  }
+};
+
+// The build's site: "http://" + QUENLIT_SEARCH_HOST, named after its host.
+Site built_in_site();
+
+struct SearchSettings {
+  std::vector<Site> sites;  // at least one; the first is [site] and [page]
+};
+
+// One site at `address` with everything else as built in: for a program or
+// a test pointed at one site.
+SearchSettings single_site_settings(const SiteAddress& address);

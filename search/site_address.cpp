@@ -1,0 +1,84 @@
+#include "search/site_address.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "search/host_port.h"
+#include "text/ascii.h"
+#include "text/characters.h"
+
+namespace {
+
+Text host_text(const Text& host) { return host.find(':') != Text::npos ? "[" + host + "]" : host; }
+
+}  // namespace
+
+Text address_text(const SiteAddress& address) {
+  const std::uint16_t scheme_port = address.secure ? 443 : 80;
+  return (address.secure ? "https://" : "http://") + host_text(address.host) +
+         (address.port == scheme_port ? Text() : ":" + std::to_string(address.port));
+}
+
+Text address_text(const HttpTarget& target) {
+  return address_text(SiteAddress{target.secure, target.host, target.port}) + target.path;
+}
+
+SiteAddressRead read_site_address(const Text& value, Text (*quote)(const Text&)) {
+  const auto problem = [](const Text& what) { return SiteAddressRead{std::nullopt, what}; };
+  if (value.empty()) return problem("address 的值是空的，没有写网站的主机名");
+  // Quoted as every value is, so that a login written into the address
+  // shows no password and a long value is cut.
+  const Text shown = "地址" + quote(value);
+  if (find_char(value, ' ') != Text::npos || find_char(value, '\t') != Text::npos) return problem(shown + "中有空格");
+  SiteAddress address;
+  Text rest = value;
+  const size_t separator = rest.find("://");
+  if (separator != Text::npos) {
+    const Text scheme = lower_ascii(rest.substr(0, separator));
+    if (scheme != "http" && scheme != "https") return problem(shown + "只能以 http:// 或 https:// 开头");
+    address.secure = scheme == "https";
+    rest = rest.substr(separator + 3);
+  }
+  // A lone '/' after the host is what a browser's address bar shows; any
+  // other path is refused, since the program adds its own.
+  if (!rest.empty() && rest.back() == '/' && find_char(rest, '/') == rest.size() - 1) rest.pop_back();
+  if (find_char(rest, '/') != Text::npos || find_char(rest, '?') != Text::npos || find_char(rest, '#') != Text::npos) {
+    return problem(shown + "只能是主机名和可选的端口，不能带路径");
+  }
+  // A login before the host is refused before the host and the port are
+  // quoted on their own, which would show the password.
+  if (find_char(rest, '@') != Text::npos) return problem(shown + "中不能写登录名和密码（“@”之前的部分）");
+  Text host = rest;
+  address.port = address.secure ? 443 : 80;
+  const size_t bracket = find_char(rest, ']');
+  const size_t colon = rest.rfind(':');
+  if (colon != Text::npos && (bracket == Text::npos || colon > bracket)) {
+    host = rest.substr(0, colon);
+    const std::optional<Text> port = port_number(rest.substr(colon + 1));
+    if (!port) return problem(shown + "的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
+    address.port = static_cast<std::uint16_t>(std::stoi(*port));
+  }
+  if (host.empty()) return problem(shown + "中没有主机名");
+  if (!is_host_name(host)) {
+    return problem(shown + "的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  address.host = host;
+  return SiteAddressRead{address, Text()};
+}
+
+SiteAddressesRead read_site_addresses(const Text& value, Text (*quote)(const Text&)) {
+  SiteAddressesRead list;
+  size_t start = 0;
+  do {
+    const size_t end = std::min(find_char(value, ' ', start), find_char(value, '\t', start));
+    const Text one = value.substr(start, end == Text::npos ? Text::npos : end - start);
+    start = end == Text::npos ? value.size() : end + 1;
+    if (one.empty() && !list.addresses.empty()) continue;  // a run of spaces
+    const SiteAddressRead read = read_site_address(one, quote);
+    if (!read.address) return SiteAddressesRead{{}, read.problem};
+    list.addresses.push_back(*read.address);
+  } while (start < value.size());
+  return list;
+}
