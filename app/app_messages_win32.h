@@ -12,7 +12,9 @@ enum AppMessage : UINT {
   WM_APP_SET_STATUS,               // lParam: const Text*, the status line's new text
   WM_APP_ADD_HITS,                 // lParam: std::vector<ResultHit>*, hits taken over in order, each whole;
                                    // result: 1 when they were taken over, kStaleSearch when
-                                   // a newer search owns the window
+                                   // a newer search owns the window, kWindowOutOfMemory when
+                                   // memory ran out (the hits before stay, each whole)
 };
 
 constexpr LRESULT kStaleSearch = 2;
+constexpr LRESULT kWindowOutOfMemory = 3;

@@ -1,6 +1,7 @@
 #include "app/main_window_win32.h"
 
 #include <atomic>
+#include <new>
 #include <vector>
 
 #include "app/app_messages_win32.h"
@@ -38,6 +39,8 @@ public:
   void add_hits(std::vector<ResultHit> hits) override {
     const size_t count = hits.size();
     const LRESULT taken = send(WM_APP_ADD_HITS, &hits);
+    // The worker's search ends as one that ran out of memory would.
+    if (taken == kWindowOutOfMemory) throw std::bad_alloc();
     if (taken != 1 && taken != kStaleSearch) g_dropped_hits += static_cast<unsigned>(count);
   }
   int row_count() override { return static_cast<int>(send(WM_APP_ROW_COUNT, nullptr)); }

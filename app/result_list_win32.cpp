@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "text/characters.h"
 #include "win32/dpi_win32.h"
 #include "win32/list_bands_win32.h"
 #include "win32/list_cells_win32.h"
@@ -48,12 +50,27 @@ constexpr UINT kFirstRowsMs = USER_TIMER_MINIMUM;
 // what was collected before.
 constexpr size_t kCollectedPiece = 1 << 20;
 
-void append_collected(std::vector<Text>& pieces, const Text& record) {
-  if (pieces.empty() || pieces.back().capacity() - pieces.back().size() < record.size()) {
-    pieces.emplace_back();
-    pieces.back().reserve(std::max(kCollectedPiece, record.size()));
+// The piece a record of `bytes` goes into, with room for it already made,
+// so that appending the record cannot fail.
+Text& room_for_record(std::vector<Text>& pieces, size_t bytes) {
+  if (pieces.empty() || pieces.back().capacity() - pieces.back().size() < bytes) {
+    Text piece;
+    piece.reserve(std::max(kCollectedPiece, bytes));
+    pieces.push_back(std::move(piece));
   }
-  pieces.back() += record;
+  return pieces.back();
+}
+
+// A cell is drawn from its start: the list shows at most `units` UTF-16
+// units of it, which no more than twice as many bytes of code page 936 can
+// fill. Only that much is converted, cut where a character starts, so a cell
+// of megabytes costs a paint no more than a short one.
+std::string_view drawn_part(const Text& cell, size_t units) {
+  const size_t most = units * 2;
+  if (cell.size() <= most) return cell;
+  size_t end = 0;
+  for (size_t next = 0; next <= most; next = next_char(cell, next)) end = next;
+  return std::string_view(cell).substr(0, end);
 }
 
 void set_up_columns(HWND list, UINT dpi) {
@@ -112,11 +129,27 @@ void ResultList::detach() {
 }
 
 void ResultList::add_hits(std::vector<ResultHit>& hits) {
-  for (ResultHit& hit : hits) {
-    append_collected(collected_, hit.record);
-    hit.cells[kColNumber] = std::to_string(rows_.size() + 1);
-    rows_.push_back(std::move(hit.cells));
+  const size_t before = rows_.size();
+  try {
+    for (ResultHit& hit : hits) add_hit(hit);
+  } catch (...) {
+    if (rows_.size() != before) schedule_new_rows();
+    throw;
   }
+  schedule_new_rows();
+}
+
+// A hit is taken whole or not at all: whatever may fail to allocate (room
+// for its record, its number, its row) comes before its record is appended,
+// which then cannot fail.
+void ResultList::add_hit(ResultHit& hit) {
+  Text& piece = room_for_record(collected_, hit.record.size());
+  hit.cells[kColNumber] = std::to_string(rows_.size() + 1);
+  rows_.push_back(std::move(hit.cells));
+  piece += hit.record;
+}
+
+void ResultList::schedule_new_rows() {
   const int screenful = static_cast<int>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
   schedule_sync(rows_shown_ < screenful ? kFirstRowsMs : kListSyncMs);
 }
@@ -197,9 +230,9 @@ bool ResultList::on_notify(NMHDR& header) {
   if (header.hwndFrom != list_ || header.code != LVN_GETDISPINFOW) return false;
   LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
   if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return true;
-  const std::wstring text = to_wide(cell(item.iItem, item.iSubItem));
   // The list gives the buffer; a longer text is cut to fit, as the list's own
   // items are.
+  const std::wstring text = to_wide(drawn_part(cell(item.iItem, item.iSubItem), static_cast<size_t>(item.cchTextMax - 1)));
   const size_t copied = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
   std::copy_n(text.data(), copied, item.pszText);
   item.pszText[copied] = L'\0';

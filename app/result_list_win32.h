@@ -30,7 +30,9 @@ public:
   void detach();
 
   // Whole hits, in order: each row numbered with the row count once it is
-  // added, its cells kept, its record appended to the collected text.
+  // added, its cells kept, its record appended to the collected text. When
+  // memory runs out it throws std::bad_alloc: the hits taken before stay,
+  // each whole, and none is taken in part.
   void add_hits(std::vector<ResultHit>& hits);
   // Removes every row; the collected text stays.
   void clear_rows();
@@ -56,6 +58,8 @@ public:
   bool on_notify(NMHDR& header);
 
 private:
+  void add_hit(ResultHit& hit);
+  void schedule_new_rows();
   void warm_up_row_drawing();
   void schedule_sync(UINT delay);
   void sync_length();

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <new>
 #include <vector>
 
 #include "app/app_messages_win32.h"
@@ -16,6 +17,7 @@
 #include "app/status_line_win32.h"
 #include "app/window_controls_win32.h"
 #include "app/window_events_win32.h"
+#include "search/search_status.h"
 #include "win32/dpi_win32.h"
 #include "win32/wide_text_win32.h"
 
@@ -127,8 +129,19 @@ LRESULT on_set_status(const Text& text) {
   return 0;
 }
 
+// Memory that runs out while the hits are taken ends the change there: the
+// hits taken before are whole, the collected text stays, and the status
+// says why the rest did not come. Nothing may leave a window procedure.
 LRESULT on_add_hits(std::vector<ResultHit>& hits) {
-  main_result_list().add_hits(hits);
+  try {
+    main_result_list().add_hits(hits);
+  } catch (const std::bad_alloc&) {
+    try {
+      on_set_status(kOutOfMemoryStatus);
+    } catch (...) {
+    }
+    return kWindowOutOfMemory;
+  }
   return 1;  // taken over
 }
 

@@ -17,7 +17,8 @@
 namespace {
 
 // Decodes a page handed over (moved): the result must be its own buffer,
-// filled no further than the page held, and equal to what decoding a copy gives.
+// filled no further than the page held, or, when it fills less than half of
+// that buffer, one of its own size; and equal to what decoding a copy gives.
 Text decoded_in_place(const Text& page, bool convert) {
   const Text copied = decode_page_text(page, convert);
   Text handed = page;
@@ -27,7 +28,8 @@ Text decoded_in_place(const Text& page, bool convert) {
   if (decoded != copied) std::abort();
   if (decoded.size() > room) std::abort();
   // A short text lives inside the string object itself and moves with it.
-  if (room > Text().capacity() && decoded.data() != buffer) std::abort();
+  const bool given_back = decoded.size() < room / 2 && decoded.capacity() < room;
+  if (room > Text().capacity() && decoded.data() != buffer && !given_back) std::abort();
   return decoded;
 }
 

@@ -16,7 +16,9 @@ public:
   virtual void set_status(const Text& text) = 0;
   // Adds the hits in order at the end of the list, each one a unit: its row,
   // numbered with the list's row count once it is added, its cells and its
-  // record appended to the collected text.
+  // record appended to the collected text. Throws std::bad_alloc when the
+  // window ran out of memory taking them: the hits before stay whole, the
+  // rest are not taken.
   virtual void add_hits(std::vector<ResultHit> hits) = 0;
   virtual int row_count() = 0;
   // Row `row` (from 0) came from several sites: its site cell names them all.

@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMostRedirects = 10;
 constexpr size_t kReadPiece = 1 << 20;
+// Room made for the announced length before any of the body came: a
+// plausible page's worth at most; a larger body grows with what arrives, so
+// a site that announces 200 MB and sends 10 KB does not cost 200 MB.
+constexpr size_t kMostReservedAhead = 4 << 20;
 
 // Plain http, direct or through a named proxy, goes on a socket of the
 // fetch's own, whose every wait it bounds and which a stop closes at once.
@@ -163,7 +167,9 @@ FetchResult http_get(const HttpTarget& first_target, const FetchRoute& route, co
     const size_t limit = route.body_limit;
     const std::optional<std::uint64_t> announced = announced_length(*exchange);
     // Room for the announced length, when there is one, saves regrowing a large body.
-    if (announced) result.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*announced, limit)));
+    if (announced) {
+      result.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*announced, std::min(limit, kMostReservedAhead))));
+    }
     const BodyEnd end = read_body(*exchange, result.body, limit, deadlines, watch);
     if (end == BodyEnd::kStopped) {
       result.body.clear();

@@ -4,13 +4,17 @@
 
 namespace {
 
-TEST(SearchStatus, TheFinalTextFollowsHowTheFetchEnded) {
+// A page read to its end says how the fetch ended; one whose hits were not
+// read to its end (a pattern stopped by the engine's bounds) never says the
+// search is done, and a failure stays a failure.
+TEST(SearchStatus, TheFinalTextFollowsHowTheFetchEndedAndWhetherThePageWasRead) {
   const struct {
     FetchOutcome outcome;
     int http_status;
     int page_hits;
     int rows;
     Text status;
+    bool read_to_end = true;
   } cases[] = {
       {FetchOutcome::kWhole, 200, 10, 10, "搜索完毕共获取【10】条信息"},
       {FetchOutcome::kWhole, 200, 0, 0, "搜索完毕共获取【0】条信息"},
@@ -35,36 +39,20 @@ TEST(SearchStatus, TheFinalTextFollowsHowTheFetchEnded) {
       {FetchOutcome::kWhole, 429, 0, 0, "搜索失败：网站限制了访问次数，请稍后再试"},
       {FetchOutcome::kWhole, 429, 3, 3, "搜索完毕共获取【3】条信息"},
       {FetchOutcome::kProxyUnusable, 0, 0, 3, "搜索失败：代理设置有误，请检查 quenlit.ini"},
+      // not read to its end
+      {FetchOutcome::kWhole, 200, 10, 12, "页面未能读完共获取【12】条信息", false},
+      {FetchOutcome::kWhole, 200, 0, 0, "页面未能读完共获取【0】条信息", false},
+      {FetchOutcome::kIncomplete, 200, 3, 3, "页面未能读完共获取【3】条信息", false},
+      {FetchOutcome::kWhole, 500, 2, 2, "页面未能读完共获取【2】条信息", false},
+      {FetchOutcome::kWhole, 404, 0, 0, "搜索失败：网站返回404", false},
+      {FetchOutcome::kUnreachable, 0, 0, 4, "搜索失败：无法连接网站", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows), c.status)
-        << static_cast<int>(c.outcome) << " " << c.http_status << " " << c.page_hits;
-  }
-}
-
-// A page whose hits were not read to its end (a pattern stopped by the
-// engine's bounds) never says the search is done; a failure stays a failure.
-TEST(SearchStatus, APageNotReadToItsEndSaysSo) {
-  const struct {
-    FetchOutcome outcome;
-    int http_status;
-    int page_hits;
-    int rows;
-    Text status;
-  } cases[] = {
-      {FetchOutcome::kWhole, 200, 10, 12, "页面未能读完共获取【12】条信息"},
-      {FetchOutcome::kWhole, 200, 0, 0, "页面未能读完共获取【0】条信息"},
-      {FetchOutcome::kIncomplete, 200, 3, 3, "页面未能读完共获取【3】条信息"},
-      {FetchOutcome::kWhole, 500, 2, 2, "页面未能读完共获取【2】条信息"},
-      {FetchOutcome::kWhole, 404, 0, 0, "搜索失败：网站返回404"},
-      {FetchOutcome::kUnreachable, 0, 0, 4, "搜索失败：无法连接网站"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows, false), c.status)
-        << static_cast<int>(c.outcome) << " " << c.http_status << " " << c.page_hits;
-    // Read to its end, it says what it always said.
-    EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows, true),
-              final_search_status(c.outcome, c.http_status, c.page_hits, c.rows));
+    EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows, c.read_to_end), c.status)
+        << static_cast<int>(c.outcome) << " " << c.http_status << " " << c.page_hits << " " << c.read_to_end;
+    if (c.read_to_end) {
+      EXPECT_EQ(final_search_status(c.outcome, c.http_status, c.page_hits, c.rows), c.status);
+    }
   }
 }
 

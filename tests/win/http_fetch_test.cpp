@@ -154,6 +154,19 @@ TEST(HttpFetch, AnEndlessBodyStopsAtTheSizeLimit) {
   EXPECT_LT(counters.PeakPagefileUsage, size_t{1} << 30);
 }
 
+// A site that announces far more than it sends costs what it sends, not
+// what it announced.
+TEST(HttpFetch, AnAnnouncedLengthReservesNoMoreThanAPlausiblePage) {
+  FixtureHttpServer server{FixtureHttpServer::Handler([](const std::string&, FixtureConnection& c) {
+    c.send("HTTP/1.0 200 OK\r\nContent-Length: 200000000\r\n\r\n" + std::string(10000, 'a'));
+  })};
+  ASSERT_TRUE(server.listening());
+  const FetchResult result = http_get("http://" + server.host() + "/claims-200-MB");
+  EXPECT_STREQ(outcome_name(result.outcome), "incomplete");
+  EXPECT_EQ(result.body, std::string(10000, 'a'));
+  EXPECT_LE(result.body.capacity(), size_t{8} << 20);
+}
+
 // A site that keeps one fetch going without end: each wait comes just inside
 // the time limit. The connection, every redirect and the head share one
 // limit; after the head, less than 1 KB within a span of the limit ends the
