@@ -6,6 +6,8 @@
 // search's changes.
 #include <windows.h>
 
+#include "text/text.h"
+
 enum AppMessage : UINT {
   WM_APP_CLEAR_LIST = WM_APP + 1,  // remove all rows
   WM_APP_ROW_COUNT,                // result: number of rows
@@ -14,6 +16,13 @@ enum AppMessage : UINT {
                                    // result: 1 when they were taken over, kStaleSearch when
                                    // a newer search owns the window, kWindowOutOfMemory when
                                    // memory ran out (the hits before stay, each whole)
+  WM_APP_NAME_SITES,               // lParam: const SiteCell*, a row's new site cell
+};
+
+// A row (from 0) that several sites gave, and the names of them all.
+struct SiteCell {
+  int row;
+  const Text* sites;
 };
 
 constexpr LRESULT kStaleSearch = 2;

@@ -44,6 +44,10 @@ public:
     if (taken != 1 && taken != kStaleSearch) g_dropped_hits += static_cast<unsigned>(count);
   }
   int row_count() override { return static_cast<int>(send(WM_APP_ROW_COUNT, nullptr)); }
+  void name_sites(int row, const Text& sites) override {
+    const SiteCell cell{row, &sites};
+    send(WM_APP_NAME_SITES, &cell);
+  }
 
 private:
   // Returns the answer, or 0 (with nothing done) when there is no window.

@@ -168,6 +168,12 @@ void ResultList::clear_rows() {
   sync_length();
 }
 
+void ResultList::set_cell(int row, int column, const Text& text) {
+  if (row < 0 || row >= row_count() || column < 0 || column >= kColumnCount) return;
+  rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
+  if (list_ && row < rows_shown_) SendMessageW(list_, LVM_REDRAWITEMS, row, row);
+}
+
 int ResultList::settle_row_count() {
   sync_length();
   return row_count();

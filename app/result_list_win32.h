@@ -41,6 +41,8 @@ public:
   // Tells the list its length if it does not know it yet, then gives the row
   // count: what a worker's final status names is what the list shows.
   int settle_row_count();
+  // Changes one cell of a row (from 0) that exists, and redraws the row.
+  void set_cell(int row, int column, const Text& text);
   // The text of one cell; the empty text for a row or column that does not exist.
   const Text& cell(int row, int column) const;
   // The hidden info-hash column of the selected row; nothing when none is selected.

@@ -145,6 +145,11 @@ LRESULT on_add_hits(std::vector<ResultHit>& hits) {
   return 1;  // taken over
 }
 
+LRESULT on_name_sites(const SiteCell& cell) {
+  main_result_list().set_cell(cell.row, kColSite, *cell.sites);
+  return 0;
+}
+
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_NCCREATE:
@@ -193,6 +198,8 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
       return g_closing || !owns_window(wparam) ? 0 : on_row_count();
     case WM_APP_SET_STATUS:
       return g_closing || !owns_window(wparam) ? 0 : on_set_status(*reinterpret_cast<const Text*>(lparam));
+    case WM_APP_NAME_SITES:
+      return g_closing || !owns_window(wparam) ? 0 : on_name_sites(*reinterpret_cast<const SiteCell*>(lparam));
     case WM_APP_ADD_HITS:
       if (!g_closing && !owns_window(wparam)) return kStaleSearch;
       return g_closing ? 0 : on_add_hits(*reinterpret_cast<std::vector<ResultHit>*>(lparam));

@@ -9,7 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -529,6 +533,197 @@ TEST(SearchWorker, ASlowPageShowsHowMuchHasCome) {
   EXPECT_EQ(worker.window.calls,
             (std::vector<std::string>{"clear", "status 正在搜索....", "status 正在搜索....（已收到 350 KB）",
                                       "status 正在搜索....（已收到 1.5 MB）"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A page of hits titled `site` + n, with these info-hashes.
+std::string page_with_hashes(const std::string& site, const std::vector<std::string>& hashes) {
+  std::vector<PageHit> hits;
+  for (size_t i = 0; i < hashes.size(); ++i) {
+    hits.push_back({site + " " + std::to_string(i + 1), "2024-01-01", "1 GB", std::string("1"), hashes[i], "x"});
+  }
+  return result_page(hits);
+}
+
+// Sites 甲站, 乙站 and 丙站 at a.test, b.test and c.test, built in otherwise.
+std::shared_ptr<const SearchSettings> three_sites() {
+  SearchSettings settings;
+  const char* names[] = {"甲站", "乙站", "丙站"};
+  const char* hosts[] = {"a.test", "b.test", "c.test"};
+  for (int i = 0; i < 3; ++i) {
+    Site site = built_in_site();
+    site.name = names[i];
+    site.addresses = {SiteAddress{false, hosts[i], 80}};
+    settings.sites.push_back(site);
+  }
+  return std::make_shared<const SearchSettings>(settings);
+}
+
+struct SitesRun {
+  FakeWindow window;
+  PageTextSlot page_text;
+  StopSignal stale;
+  AddressMemory memory;
+
+  // `fetch` is asked by host ("a.test"), each site on a thread of its own.
+  void run(std::function<FetchResult(const std::string& host, const FetchWatch&)> fetch) {
+    const SearchServices services{three_sites(),
+                                  [fetch](const HttpTarget& target, const FetchRoute&, const FetchWatch& watch) {
+                                    return fetch(target.host, watch);
+                                  },
+                                  [] {},
+                                  window,
+                                  page_text,
+                                  &memory,
+                                  &stale};
+    std::thread worker([&] { run_search(1, "abc", services); });
+    worker.join();
+  }
+  // The titles and site cells of the rows, in list order.
+  std::vector<std::string> rows() const {
+    std::vector<std::string> rows;
+    for (const ResultHit& hit : window.handed) rows.push_back(hit.cells[kColTitle] + " / " + hit.cells[kColSite]);
+    return rows;
+  }
+};
+
+// Lets the sites answer in the order given, whatever order their threads run
+// in: each waits for the ones before it to have answered.
+class AnswerOrder {
+public:
+  explicit AnswerOrder(std::vector<std::string> hosts) : hosts_(std::move(hosts)) {}
+  void wait_turn(const std::string& host) {
+    std::unique_lock<std::mutex> hold(lock_);
+    const size_t place = std::find(hosts_.begin(), hosts_.end(), host) - hosts_.begin();
+    turn_changed_.wait_for(hold, std::chrono::seconds(10), [&] { return answered_ >= place; });
+  }
+  // Called by the window once a site's block (or its failure) is in.
+  void next() {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++answered_;
+    turn_changed_.notify_all();
+  }
+
+private:
+  std::vector<std::string> hosts_;
+  std::mutex lock_;
+  std::condition_variable turn_changed_;
+  size_t answered_ = 0;
+};
+
+constexpr char kHashA[] = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+constexpr char kHashB[] = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
+constexpr char kHashC[] = "cccccccccccccccccccccccccccccccccccccccc";
+constexpr char kHashD[] = "dddddddddddddddddddddddddddddddddddddddd";
+
+// Every site is asked at once; each one's hits come as one block when its
+// page has been read, in the order the sites answer, numbered on; the status
+// counts the sites that answered.
+TEST(SearchSites, EachSitesHitsComeAsOneBlockInTheOrderTheyAnswer) {
+  SitesRun run;
+  AnswerOrder order({"b.test", "c.test", "a.test"});
+  run.window.after_call = [&] {
+    const std::string& call = run.window.calls.back();
+    if (call.rfind("status 正在搜索....（", 0) == 0 && call != "status 正在搜索....（0/3）") order.next();
+  };
+  std::atomic<int> in_flight{0};
+  std::atomic<int> most_in_flight{0};
+  run.run([&](const std::string& host, const FetchWatch&) {
+    // All three are asked before any answers: the search takes as long as
+    // its slowest site, not the sum.
+    most_in_flight = std::max(most_in_flight.load(), ++in_flight);
+    for (int i = 0; i < 500 && most_in_flight < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    order.wait_turn(host);
+    const std::map<std::string, std::string> pages = {
+        {"a.test", page_with_hashes("a", {kHashA})},
+        {"b.test", page_with_hashes("b", {kHashB, kHashC})},
+        {"c.test", page_with_hashes("c", {kHashD})},
+    };
+    return FetchResult{pages.at(host), FetchOutcome::kWhole, 200};
+  });
+  EXPECT_EQ(most_in_flight.load(), 3);
+  EXPECT_EQ(run.rows(), (std::vector<std::string>{"b 1 / 乙站", "b 2 / 乙站", "c 1 / 丙站", "a 1 / 甲站"}));
+  EXPECT_EQ(run.window.calls,
+            (std::vector<std::string>{"clear", "status 正在搜索....（0/3）", "hits 2", "status 正在搜索....（1/3）",
+                                      "hits 1", "status 正在搜索....（2/3）", "hits 1", "count",
+                                      "status 搜索完毕共获取【4】条信息"}));
+}
+
+// Sites that answer a, b, c in this order with these results.
+void run_in_order(SitesRun& run, const std::map<std::string, FetchResult>& results) {
+  AnswerOrder order({"a.test", "b.test", "c.test"});
+  run.window.after_call = [&] {
+    const std::string& call = run.window.calls.back();
+    if (call.rfind("status 正在搜索....（", 0) == 0 && call != "status 正在搜索....（0/3）") order.next();
+  };
+  run.run([&](const std::string& host, const FetchWatch&) {
+    order.wait_turn(host);
+    return results.at(host);
+  });
+}
+
+// The same torrent from several sites (its hash in either case, or spelled
+// in base32) is one row naming every site that gave it, and one record.
+TEST(SearchSites, OneRowPerInfoHashNamingEverySiteThatGaveIt) {
+  SitesRun run;
+  const std::string upper_a = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+  const std::string base32_b = "xo53xo53xo53xo53xo53xo53xo53xo53";
+  run_in_order(run, {{"a.test", {page_with_hashes("a", {kHashA, kHashB}), FetchOutcome::kWhole, 200}},
+                     {"b.test", {page_with_hashes("b", {upper_a, kHashC}), FetchOutcome::kWhole, 200}},
+                     {"c.test", {page_with_hashes("c", {base32_b, upper_a}), FetchOutcome::kWhole, 200}}});
+  EXPECT_EQ(run.rows(), (std::vector<std::string>{"a 1 / 甲站、乙站、丙站", "a 2 / 甲站、丙站", "b 2 / 乙站"}));
+  EXPECT_EQ(run.window.calls.back(), "status 搜索完毕共获取【3】条信息");
+  Text records;
+  for (const ResultHit& hit : run.window.handed) records += hit.record;
+  EXPECT_EQ(records.find("片名 b 1"), Text::npos) << "a second record for one torrent";
+  EXPECT_EQ(records.find("片名 c "), Text::npos);
+}
+
+TEST(SearchSites, TheStatusNamesEachSiteThatFailed) {
+  const FetchResult page{page_with_hashes("a", {kHashA}), FetchOutcome::kWhole, 200};
+  const FetchResult unreachable{"", FetchOutcome::kUnreachable, 0};
+  const FetchResult silent{"", FetchOutcome::kNoAnswer, 0};
+  const FetchResult missing{"<html>404</html>", FetchOutcome::kWhole, 404};
+  const struct {
+    const char* name;
+    FetchResult a, b, c;
+    const char* status;
+  } cases[] = {
+      {"all answer", page, page, page, "搜索完毕共获取【1】条信息"},
+      {"two fail", page, unreachable, silent, "搜索完毕共获取【1】条信息（乙站：无法连接网站）（丙站：网站没有响应）"},
+      {"every one fails", unreachable, silent, missing, "搜索失败：甲站：无法连接网站；乙站：网站没有响应；丙站：网站返回404"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SitesRun run;
+    run_in_order(run, {{"a.test", c.a}, {"b.test", c.b}, {"c.test", c.c}});
+    EXPECT_EQ(run.window.calls.back(), std::string("status ") + c.status);
+  }
+}
+
+// A newer search command makes the whole search stale: the sites that have
+// not answered hand nothing over, and no status follows.
+TEST(SearchSites, AStaleSearchHandsNothingMoreFromAnySite) {
+  SitesRun run;
+  bool fetches_saw_the_stop = true;
+  std::mutex lock;
+  run.window.after_call = [&] {
+    if (run.window.calls.back().rfind("hits ", 0) == 0) run.stale.stop();
+  };
+  run.run([&](const std::string& host, const FetchWatch& watch) {
+    if (host != "a.test") {
+      for (int i = 0; i < 1000 && !watch.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::lock_guard<std::mutex> hold(lock);
+      fetches_saw_the_stop = fetches_saw_the_stop && watch.stopped();
+      return FetchResult{"", FetchOutcome::kStopped, 0};
+    }
+    return FetchResult{page_with_hashes("a", {kHashA}), FetchOutcome::kWhole, 200};
+  });
+  EXPECT_EQ(run.window.calls, (std::vector<std::string>{"clear", "status 正在搜索....（0/3）", "hits 1"}));
+  EXPECT_TRUE(fetches_saw_the_stop);
 }
 
 }  // namespace
