@@ -453,6 +453,80 @@ TEST(ProgramOnAChangedSite, AQuenlitIniWithItsLayoutReadsItsPages) {
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
 }
 
+// Three sites in one quenlit.ini: the fixture site, a site of another layout
+// that takes its keyword in UTF-8 and writes its pages in GBK, and a dead
+// port. Every site is asked at once; the hits come site by site, one row per
+// torrent naming every site that gave it, and the status names the dead one.
+TEST(ProgramWithSeveralSites, AsksEverySiteAndShowsWhichGaveEachHit) {
+  FixtureHttpServer first{serve_fixture_pages};
+  // Narrow literals are code page 936 bytes here: the page is GBK.
+  FixtureHttpServer second{[](const std::string& target) {
+    if (target.rfind("/find?q=", 0) != 0) return FixtureHttpServer::response(404, "Not Found", "no such page");
+    Sleep(500);  // it answers after the first site
+    const char* hashes[] = {"0000000100000001C0FFEE00C0FFEE00C0FFEE00", "00000000000000000000000000000000000000b2"};
+    std::string page = "<html><body><ul>\n";
+    for (int n = 1; n <= 2; ++n) {
+      const std::string i = std::to_string(n);
+      page += std::string("<li><a href=\"magnet:?xt=urn:btih:") + hashes[n - 1] + "\">磁力</a>\n" +
+              "<h3 class=\"name\">新版 第" + i + "条</h3>\n<p>大小 7" + i + "0 MB · 日期 2025-0" + i + "-02 · 人气 " +
+              i + "5</p></li>\n";
+    }
+    return FixtureHttpServer::response(200, "OK", page + "</ul></body></html>\n", "text/html; charset=gbk");
+  }};
+  ASSERT_TRUE(first.listening());
+  ASSERT_TRUE(second.listening());
+  const std::string settings = u8"[site]\r\nname=甲站\r\naddress=" + first.host() +
+                               u8"\r\n[site:乙站]\r\naddress=" + second.host() +
+                               u8"\r\npath=/find?q={keyword}&page={page}\r\n"
+                               u8"keyword_encoding=utf-8\r\npage_encoding=gbk\r\n"
+                               u8"title=<h3 class=\"name\">(.*?)</h3>\r\n"
+                               u8"date=日期 (\\d{4}-\\d\\d-\\d\\d)\r\n"
+                               u8"size=大小 ([^<]*?) ·\r\n"
+                               u8"popularity=人气 (\\d+)\r\n"
+                               u8"hash=btih:([0-9a-fA-F]{40})\r\n"
+                               u8"[site:丙站]\r\naddress=127.0.0.1:" +
+                               std::to_string(FixtureHttpServer::unused_port()) + "\r\n";
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(settings, started, ui));
+  ProgramUnderTest& program = *started;
+  EXPECT_EQ(program.find_top_level(L"#32770"), nullptr) << "a sound file got a message";
+  const RemoteList list(program.process(), ui.list);
+
+  search_for(ui, L"纪录片");
+  ASSERT_TRUE(wait_for_status(ui, L"搜索完毕共获取【3】条信息（丙站：无法连接网站）"))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  ASSERT_EQ(first.request_count(), 1u);
+  EXPECT_EQ(first.requests()[0].target, "/search/\xBC\xCD\xC2\xBC\xC6\xAC_ctime_1.html");
+  ASSERT_EQ(second.request_count(), 1u);
+  EXPECT_EQ(second.requests()[0].target, "/find?q=%E7%BA%AA%E5%BD%95%E7%89%87&page=1");
+  const std::wstring rows[3][3] = {{L"1", L"abc 纪录片 第1页 第1条", L"甲站、乙站"},
+                                   {L"2", L"abc 纪录片 第1页 第2条", L"甲站"},
+                                   {L"3", L"新版 第2条", L"乙站"}};
+  ASSERT_EQ(list.rows(), 3);
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(list.cell(r, 0), rows[r][0]);
+    EXPECT_EQ(list.cell(r, 1), rows[r][1]);
+    EXPECT_EQ(list.cell(r, 7), rows[r][2]);
+  }
+  EXPECT_EQ(list.cell(2, 2), L"720 MB");
+
+  std::string exported;
+  ASSERT_NO_FATAL_FAILURE(export_all(program, ui, 0, &exported));
+  EXPECT_EQ(exported,
+            "片名 abc 纪录片 第1页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000100000001c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000100000001c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "片名 abc 纪录片 第1页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000100000002c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000100000002c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "片名 新版 第2条创建日期:2025-02-02  文件大小:720 MB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:00000000000000000000000000000000000000b2&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:00000000000000000000000000000000000000b2&xl\r\n");
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
+}
+
 // One malformed [page] value: one message naming its line; that key keeps
 // the built-in pattern and the rest of the file (the site) is used.
 TEST(ProgramWithBadSettings, AMalformedPageValueIsReportedOnceAndKeepsTheBuiltInPattern) {
