@@ -30,12 +30,13 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// A commented sample setting: ';' then a lower-case key, '=' and a value.
+// A commented sample setting: ';' then a lower-case key ('_' between its
+// words), '=' and a value.
 bool is_sample_setting(const std::string& line) {
   const size_t equals = line.find('=');
   if (line.size() < 3 || line[0] != ';' || equals == std::string::npos || equals == 1) return false;
   for (size_t i = 1; i < equals; ++i) {
-    if (line[i] < 'a' || line[i] > 'z') return false;
+    if ((line[i] < 'a' || line[i] > 'z') && line[i] != '_') return false;
   }
   return true;
 }
@@ -71,8 +72,8 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
       EXPECT_NE(first_site(settings).proxy.kind, ProxySetting::Kind::kDirect) << lines[i];
     }
   }
-  EXPECT_EQ(keys, (std::set<std::string>{"address", "proxy", "timeout", "path", "title", "date", "size", "popularity", "hash",
-                                         "link"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"name", "address", "proxy", "timeout", "path", "keyword_encoding",
+                                         "page_encoding", "title", "date", "size", "popularity", "hash", "link"}));
 }
 
 // The [page] section carries the built-in layout, so that a user mends a
@@ -100,6 +101,27 @@ TEST(SettingsSample, ThePageSectionHoldsTheBuiltInLayout) {
     ASSERT_TRUE(from_sample && from_program);
     EXPECT_EQ(from_sample->dump(), from_program->dump());
   }
+}
+
+// The worked example of further sites, its "; " taken away, reads as the
+// sites it describes.
+TEST(SettingsSample, TheExampleOfFurtherSitesReadsAsItSays) {
+  std::string file;
+  bool in_example = false;
+  for (const std::string& line : lines_of(sample_file())) {
+    in_example = in_example || line.rfind("; [site:", 0) == 0;
+    if (in_example && line.rfind("; ", 0) == 0) file += line.substr(2) + "\n";
+  }
+  const SiteSettings settings = parse_site_settings(file);
+  EXPECT_TRUE(settings.problems.empty()) << file;
+  ASSERT_EQ(settings.search.sites.size(), 3u);
+  const Site& b = settings.search.sites[1];
+  EXPECT_EQ(b.name, "乙站");
+  EXPECT_EQ(b.layout.keyword_encoding, TextEncoding::kUtf8);
+  EXPECT_EQ(b.layout.page_encoding, TextEncoding::kGbk);
+  EXPECT_EQ(b.layout.path, "/find?q={keyword}&page={page}");
+  EXPECT_EQ(settings.search.sites[2].addresses.size(), 2u);
+  EXPECT_EQ(settings.search.sites[2].timeout_seconds, 15);
 }
 
 }  // namespace
