@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -266,6 +267,7 @@ TEST(HttpFetch, AStoppedFetchLetsGoOfItsConnectionAtOnce) {
     for (int i = 0; i < 100 && gone_at_ms < 0; ++i) Sleep(10);
     ASSERT_GE(gone_at_ms.load(), 0) << "the site never saw the connection closed";
     EXPECT_LE(gone_at_ms - stopped_at, 100) << "the connection stayed open after the stop";
+    std::printf("%s: the site saw the connection closed %lld ms after the stop\n", path, gone_at_ms - stopped_at);
     EXPECT_LE(returned_at - stopped_at, 100);
     EXPECT_STREQ(outcome_name(result.outcome), "stopped");
     EXPECT_EQ(result.body, "");

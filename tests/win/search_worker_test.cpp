@@ -48,11 +48,14 @@ TEST(SearchWorker, AsksForThePageWithTheAgentAcceptHeaderAndHttp10) {
 TEST(SearchWorker, FillsTheListAndCollectedTextAndReportsTheCount) {
   SearchSiteFixture site;
   run_worker(site, 7, "abc");
+  // One site: no site cell.
   const wchar_t* const rows[2][kColumnCount] = {
       {L"1", L"abc 纪录片 第7页 第1条", L"1.31 GB", L"2019-03-11", L"701",
-       L"0000000700000001c0ffee00c0ffee00c0ffee00", L"thunder://QUFtYWduZXQ0000000700000001c0ffee00c0ffee00c0ffee00"},
+       L"0000000700000001c0ffee00c0ffee00c0ffee00", L"thunder://QUFtYWduZXQ0000000700000001c0ffee00c0ffee00c0ffee00",
+       L""},
       {L"2", L"abc 纪录片 第7页 第2条", L"1.32 GB", L"2019-03-12", L"702",
-       L"0000000700000002c0ffee00c0ffee00c0ffee00", L"thunder://QUFtYWduZXQ0000000700000002c0ffee00c0ffee00c0ffee00"},
+       L"0000000700000002c0ffee00c0ffee00c0ffee00", L"thunder://QUFtYWduZXQ0000000700000002c0ffee00c0ffee00c0ffee00",
+       L""},
   };
   ASSERT_EQ(list_rows(), 2);
   for (int row = 0; row < 2; ++row) {
