@@ -135,7 +135,7 @@ public:
       }
       if (WSAGetLastError() != WSAEWOULDBLOCK) return unreachable();
       const Wait waited = wait(deadline);
-      if (waited != Wait::kReady) return waited == Wait::kStopped ? FetchOutcome::kStopped : FetchOutcome::kNoAnswer;
+      if (waited != Wait::kReady) return failed_wait(waited);
     }
     return read_head(deadline);
   }
@@ -171,14 +171,8 @@ public:
       }
       if (n == 0) return Read::kEnd;
       if (WSAGetLastError() != WSAEWOULDBLOCK) return Read::kFailed;
-      switch (wait(deadline)) {
-        case Wait::kReady:
-          break;
-        case Wait::kTimedOut:
-          return Read::kTimedOut;
-        case Wait::kStopped:
-          return Read::kStopped;
-      }
+      const Wait waited = wait(deadline);
+      if (waited != Wait::kReady) return waited == Wait::kStopped ? Read::kStopped : Read::kTimedOut;
     }
   }
 
@@ -202,6 +196,11 @@ private:
       }
       if (woke != WAIT_TIMEOUT) return Wait::kTimedOut;
     }
+  }
+
+  // How a search that waited for the site and got nothing ends.
+  static FetchOutcome failed_wait(Wait waited) {
+    return waited == Wait::kStopped ? FetchOutcome::kStopped : FetchOutcome::kNoAnswer;
   }
 
   Wait stopped() {
@@ -245,14 +244,8 @@ private:
     }
     if (WSAGetLastError() != WSAEWOULDBLOCK) return unreachable();
     for (;;) {
-      switch (wait(deadline)) {
-        case Wait::kReady:
-          break;
-        case Wait::kTimedOut:
-          return FetchOutcome::kNoAnswer;
-        case Wait::kStopped:
-          return FetchOutcome::kStopped;
-      }
+      const Wait waited = wait(deadline);
+      if (waited != Wait::kReady) return failed_wait(waited);
       if (last_events_.lNetworkEvents & FD_CONNECT) {
         return last_events_.iErrorCode[FD_CONNECT_BIT] == 0 ? FetchOutcome::kWhole : unreachable();
       }
@@ -312,14 +305,8 @@ private:
         head_cut_ = true;
         return FetchOutcome::kWhole;
       }
-      switch (wait(deadline)) {
-        case Wait::kReady:
-          break;
-        case Wait::kTimedOut:
-          return FetchOutcome::kNoAnswer;
-        case Wait::kStopped:
-          return FetchOutcome::kStopped;
-      }
+      const Wait waited = wait(deadline);
+      if (waited != Wait::kReady) return failed_wait(waited);
     }
     // No HTTP: a proxy that speaks something else cannot be used; a site's
     // bytes are its page.

@@ -398,6 +398,14 @@ TEST(ProgramWithBadSettings, AMalformedSettingsFileIsReportedOnceAndTheProgramGo
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, main));
 }
 
+// The [page] keys of a site whose markup and address scheme changed (its
+// hits as "<h3 class=name>…</h3><p>大小 … · 日期 … · 人气 …</p>"), but its hash.
+const std::string kChangedSiteLayout = u8"path=/find?q={keyword}&page={page}\r\n"
+                                       u8"title=<h3 class=\"name\">(.*?)</h3>\r\n"
+                                       u8"date=日期 (\\d{4}-\\d\\d-\\d\\d)\r\n"
+                                       u8"size=大小 ([^<]*?) ·\r\n"
+                                       u8"popularity=人气 (\\d+)\r\n";
+
 // A site whose markup and address scheme changed, mended by a quenlit.ini
 // that describes it: the rows and the export come out right.
 TEST(ProgramOnAChangedSite, AQuenlitIniWithItsLayoutReadsItsPages) {
@@ -416,13 +424,7 @@ TEST(ProgramOnAChangedSite, AQuenlitIniWithItsLayoutReadsItsPages) {
   FixtureHttpServer site(changed_page);
   ASSERT_TRUE(site.listening());
   const std::string settings = u8"[site]\r\naddress=" + site.host() +
-                               u8"\r\n[page]\r\n"
-                               u8"path=/find?q={keyword}&page={page}\r\n"
-                               u8"title=<h3 class=\"name\">(.*?)</h3>\r\n"
-                               u8"date=日期 (\\d{4}-\\d\\d-\\d\\d)\r\n"
-                               u8"size=大小 ([^<]*?) ·\r\n"
-                               u8"popularity=人气 (\\d+)\r\n"
-                               u8"hash=btih:([0-9a-f]{40})\r\n"
+                               u8"\r\n[page]\r\n" + kChangedSiteLayout + u8"hash=btih:([0-9a-f]{40})\r\n"
                                u8"link=<a class=\"dl\" href=\"([^\"]*)\">\r\n";
   std::unique_ptr<ProgramUnderTest> started;
   MainWindow ui;
@@ -477,12 +479,7 @@ TEST(ProgramWithSeveralSites, AsksEverySiteAndShowsWhichGaveEachHit) {
   ASSERT_TRUE(second.listening());
   const std::string settings = u8"[site]\r\nname=甲站\r\naddress=" + first.host() +
                                u8"\r\n[site:乙站]\r\naddress=" + second.host() +
-                               u8"\r\npath=/find?q={keyword}&page={page}\r\n"
-                               u8"keyword_encoding=utf-8\r\npage_encoding=gbk\r\n"
-                               u8"title=<h3 class=\"name\">(.*?)</h3>\r\n"
-                               u8"date=日期 (\\d{4}-\\d\\d-\\d\\d)\r\n"
-                               u8"size=大小 ([^<]*?) ·\r\n"
-                               u8"popularity=人气 (\\d+)\r\n"
+                               u8"\r\nkeyword_encoding=utf-8\r\npage_encoding=gbk\r\n" + kChangedSiteLayout +
                                u8"hash=btih:([0-9a-fA-F]{40})\r\n"
                                u8"[site:丙站]\r\naddress=127.0.0.1:" +
                                std::to_string(FixtureHttpServer::unused_port()) + "\r\n";
