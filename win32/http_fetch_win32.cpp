@@ -80,13 +80,19 @@ enum class BodyEnd { kEnd, kShort, kStopped };
 // Reads the body up to `limit` bytes while it keeps coming (deadlines);
 // past the limit one more byte is asked, to tell a body of exactly the limit
 // from a longer one.
-BodyEnd read_body(HttpExchange& exchange, std::string& body, size_t limit, FetchDeadlines& deadlines,
-                  const FetchWatch& watch) {
+BodyEnd read_body(HttpExchange& exchange, std::string& body, size_t limit, std::optional<std::uint64_t> announced,
+                  FetchDeadlines& deadlines, const FetchWatch& watch) {
   for (;;) {
     const size_t used = body.size();
-    std::string probe;
-    std::string& into = used >= limit ? probe : body;
+    // A body as long as it was announced is usually whole: what more may
+    // come is read aside rather than room made for it first.
+    const bool as_announced = announced && used >= *announced && body.capacity() == used;
+    std::string aside;
+    std::string& into = used >= limit || as_announced ? aside : body;
     const size_t most = used >= limit ? 1 : std::min(kReadPiece, limit - used);
+    if (&into == &body && body.capacity() - used < most) {
+      body.reserve(next_body_capacity(body.capacity(), used + most, announced, limit));
+    }
     switch (exchange.read(into, most, deadlines.body_deadline())) {
       case HttpExchange::Read::kData:
         break;
@@ -99,6 +105,7 @@ BodyEnd read_body(HttpExchange& exchange, std::string& body, size_t limit, Fetch
         return BodyEnd::kStopped;
     }
     if (used >= limit) return BodyEnd::kShort;  // there was more: cut at the limit
+    if (&into == &aside) body += aside;
     const Clock::time_point now = Clock::now();
     deadlines.body_grew(body.size(), now);
     watch.tell_arrived(body.size());
@@ -170,7 +177,7 @@ FetchResult http_get(const HttpTarget& first_target, const FetchRoute& route, co
     if (announced) {
       result.body.reserve(static_cast<size_t>(std::min<std::uint64_t>(*announced, std::min(limit, kMostReservedAhead))));
     }
-    const BodyEnd end = read_body(*exchange, result.body, limit, deadlines, watch);
+    const BodyEnd end = read_body(*exchange, result.body, limit, announced, deadlines, watch);
     if (end == BodyEnd::kStopped) {
       result.body.clear();
       result.outcome = FetchOutcome::kStopped;

@@ -1,5 +1,7 @@
 #include "search/search_status.h"
 
+#include "search/fetch_limits.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +73,32 @@ TEST(SearchStatus, HowMuchOfASlowPageHasComeInKilobytesThenMegabytes) {
       {size_t{256} << 20, "正在搜索....（已收到 256.0 MB）"},
   };
   for (const auto& c : cases) EXPECT_EQ(receiving_status(c.bytes), c.status) << c.bytes;
+}
+
+}  // namespace
+
+namespace {
+
+// A body's room doubles, and takes the announced length once half of it is
+// reached; never beyond the limit, never less than what is needed.
+TEST(BodyCapacity, GrowsByDoublingThenToTheAnnouncedLength) {
+  constexpr size_t kMb = 1 << 20;
+  const struct {
+    size_t capacity, needed;
+    std::optional<std::uint64_t> announced;
+    size_t limit, room;
+  } cases[] = {
+      {4 * kMb, 5 * kMb, std::nullopt, 256 * kMb, 8 * kMb},
+      {4 * kMb, 5 * kMb, 40 * kMb, 256 * kMb, 8 * kMb},
+      {16 * kMb, 17 * kMb, 40 * kMb, 256 * kMb, 40 * kMb},   // 32 MB would pass half of it
+      {4 * kMb, 5 * kMb, 200 * kMb, 256 * kMb, 8 * kMb},     // a large announcement is not believed yet
+      {128 * kMb, 129 * kMb, 300 * kMb, 256 * kMb, 256 * kMb},  // more than the limit is never made room for
+      {0, 1000, std::nullopt, 256 * kMb, 1000},
+      {40 * kMb, 41 * kMb, 40 * kMb, 256 * kMb, 80 * kMb},   // more came than was announced
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(next_body_capacity(c.capacity, c.needed, c.announced, c.limit), c.room) << c.capacity << " " << c.needed;
+  }
 }
 
 }  // namespace
