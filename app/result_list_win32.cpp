@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "win32/control_tip_win32.h"
 #include "win32/dpi_win32.h"
 #include "win32/list_bands_win32.h"
 #include "win32/list_cells_win32.h"
@@ -94,6 +95,13 @@ void fill_buffer(wchar_t* buffer, int size, const Text& cell) {
   buffer[text.size()] = L'\0';
 }
 
+// A title's tip is at most as wide as the list.
+int list_width(HWND list) {
+  RECT r{};
+  GetWindowRect(list, &r);
+  return r.right - r.left;
+}
+
 void set_up_columns(HWND list, ListSites sites, UINT dpi) {
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
@@ -121,6 +129,7 @@ void ResultList::attach(HWND window, HWND list, ListSites sites, UINT dpi) {
   list_ = list;
   sites_ = sites;
   set_up_columns(list, sites, dpi);
+  title_tip_ = create_control_tip(window, list, list_width(list), true);
   // Both pay only where drawing is slow.
   if (running_under_wine()) {
     paint_rows_in_bands(list, kRowsPerPaint);
@@ -144,11 +153,13 @@ void ResultList::scale_columns(UINT dpi) {
   for (size_t i = 0; i < kColumns.size(); ++i) {
     SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(column_width(i, sites_, dpi), 0));
   }
+  set_control_tip_width(title_tip_, list_width(list_));
 }
 
 void ResultList::detach() {
   window_ = nullptr;
   list_ = nullptr;
+  title_tip_ = nullptr;  // gone with the window
 }
 
 void ResultList::add_hits(std::vector<ResultHit>& hits) {
@@ -256,31 +267,63 @@ bool ResultList::on_timer(UINT_PTR timer) {
 }
 
 bool ResultList::on_notify(NMHDR& header) {
+  if (header.hwndFrom == title_tip_ && header.code == TTN_GETDISPINFOW) {
+    answer_title_tip(reinterpret_cast<NMTTDISPINFOW&>(header));
+    return true;
+  }
   if (header.hwndFrom != list_) return false;
   if (header.code == LVN_GETDISPINFOW) {
     LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
     if (item.mask & LVIF_TEXT) fill_buffer(item.pszText, item.cchTextMax, cell(item.iItem, item.iSubItem));
     return true;
   }
+  // The list's own tip (LVS_EX_INFOTIP, which Windows shows and Wine does
+  // not) would show beside the title's: it has no text.
   if (header.code == LVN_GETINFOTIPW) {
     NMLVGETINFOTIPW& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
-    if (!tip.pszText || tip.cchTextMax <= 0) return true;
-    const Text& title = cell(tip.iItem, kColTitle);
-    tip.pszText[0] = L'\0';
-    if (title_is_cut(title)) fill_buffer(tip.pszText, std::min(tip.cchTextMax, INFOTIPSIZE), title);
+    if (tip.pszText && tip.cchTextMax > 0) tip.pszText[0] = L'\0';
     return true;
   }
   return false;
 }
 
-// Whether the title column shows less than the whole of `title`: the part a
-// tip could show, measured in the list's font, and the cell's margins.
-bool ResultList::title_is_cut(const Text& title) const {
-  const std::wstring shown = to_wide_start(title, INFOTIPSIZE);
-  if (shown.size() == INFOTIPSIZE) return true;  // wider than any column
+// The title cell the mouse is on changed: the tip showing goes, and the next
+// one, asked for when the mouse rests again, is that cell's.
+void ResultList::on_mouse_move() {
+  const int row = title_row_at_cursor();
+  if (row == tip_row_) return;
+  tip_row_ = row;
+  SendMessageW(title_tip_, TTM_POP, 0, 0);
+}
+
+// The row whose title cell is under the mouse, or -1.
+int ResultList::title_row_at_cursor() const {
+  LVHITTESTINFO hit{};
+  if (!GetCursorPos(&hit.pt) || !ScreenToClient(list_, &hit.pt)) return -1;
+  if (SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0) return -1;
+  return hit.iSubItem == kColTitle && hit.iItem < rows_shown_ ? hit.iItem : -1;
+}
+
+// The whole title of the cell under the mouse, when its column cuts it; no
+// text, and so no tip, otherwise.
+void ResultList::answer_title_tip(NMTTDISPINFOW& request) {
+  tip_row_ = title_row_at_cursor();
+  tip_text_.clear();
+  if (tip_row_ >= 0) {
+    const Text& title = cell(tip_row_, kColTitle);
+    std::wstring whole = to_wide_start(title, kTipUnits);
+    if (whole.size() == kTipUnits || !fits_title_column(whole)) tip_text_ = std::move(whole);
+  }
+  request.hinst = nullptr;
+  request.lpszText = tip_text_.data();
+}
+
+// Whether `text` shows whole in the title column: its width in the list's
+// font and the cell's margins.
+bool ResultList::fits_title_column(const std::wstring& text) const {
   const int column = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, kColTitle, 0));
-  const int text = static_cast<int>(SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(shown.c_str())));
-  return text + 2 * scale_to_dpi(kCellMargin, window_dpi(list_)) > column;
+  const int width = static_cast<int>(SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  return width + 2 * scale_to_dpi(kCellMargin, window_dpi(list_)) <= column;
 }
 
 // Tells the list how many rows there are, if it does not know yet.

@@ -13,6 +13,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "actions/result_view.h"
@@ -61,13 +62,18 @@ public:
   // The list's timer (set on the window); false for another timer.
   bool on_timer(UINT_PTR timer);
   // Answers the list's LVN_GETDISPINFOW with the text of the cell it asks
-  // for, and its LVN_GETINFOTIPW with the row's whole title when the title
-  // column cuts it (up to a few thousand characters); false for any other
-  // notification.
+  // for, and its title tip's TTN_GETDISPINFOW with the whole title under the
+  // mouse when the title column cuts it (as much as a tip holds); false for
+  // any other notification.
   bool on_notify(NMHDR& header);
+  // The mouse moved in the list: a tip of another title cell than the one
+  // showing goes.
+  void on_mouse_move();
 
 private:
-  bool title_is_cut(const Text& title) const;
+  int title_row_at_cursor() const;
+  void answer_title_tip(NMTTDISPINFOW& request);
+  bool fits_title_column(const std::wstring& text) const;
   void add_hit(ResultHit& hit);
   void schedule_new_rows();
   void warm_up_row_drawing();
@@ -77,6 +83,11 @@ private:
   HWND window_ = nullptr;
   HWND list_ = nullptr;
   ListSites sites_ = ListSites::One;
+  // The tip of a cut title: the row it was last asked for (-1: none) and the
+  // text it shows.
+  HWND title_tip_ = nullptr;
+  int tip_row_ = -1;
+  std::wstring tip_text_;
   // Neither grows by moving what it holds: a page of hits never waits while
   // megabytes of earlier rows or records are copied to fresh memory.
   std::deque<std::array<Text, kColumnCount>> rows_;

@@ -1,10 +1,7 @@
 #include "app/status_line_win32.h"
 
-#include <commctrl.h>
-
-#include <string>
-
 #include "search/search_status.h"
+#include "win32/control_tip_win32.h"
 #include "win32/wide_text_win32.h"
 #include "win32/window_text_win32.h"
 
@@ -25,25 +22,10 @@ void repaint_under(HWND child) {
   UpdateWindow(child);
 }
 
-// The label as the tip's one tool: the tip watches the label's own mouse
-// messages (the label has SS_NOTIFY, so they reach it).
-TOOLINFOW label_tool(HWND label, wchar_t* text) {
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = GetParent(label);
-  tool.uId = reinterpret_cast<UINT_PTR>(label);
-  tool.lpszText = text;
-  return tool;
-}
-
+// A site's name comes from the settings file and may be of any length: the
+// tip holds what a tip's text may.
 void set_tip_text(HWND label, const Text& status) {
-  if (!g_tip) return;
-  // A site's name comes from the settings file and may be of any length: the
-  // tip holds what a tip's text may be (INFOTIPSIZE, the terminator included).
-  std::wstring text = to_wide_start(status_tip_text(status), INFOTIPSIZE - 1);
-  TOOLINFOW tool = label_tool(label, text.data());
-  SendMessageW(g_tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  set_control_tip_text(g_tip, label, to_wide_start(status_tip_text(status), kTipUnits));
 }
 
 }  // namespace
@@ -61,22 +43,13 @@ LRESULT status_line_colours(HDC dc) {
 }
 
 bool create_status_tip(HWND window, HWND label, int max_width) {
-  g_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
+  g_tip = create_control_tip(window, label, max_width, false);
   if (!g_tip) return false;
-  std::wstring none;
-  TOOLINFOW tool = label_tool(label, none.data());
-  if (!SendMessageW(g_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) return false;
-  set_status_tip_width(max_width);
   set_tip_text(label, window_text(label));
   return true;
 }
 
-// A maximum width makes the tip break its lines where the text does.
-void set_status_tip_width(int max_width) {
-  if (g_tip) SendMessageW(g_tip, TTM_SETMAXTIPWIDTH, 0, max_width);
-}
+void set_status_tip_width(int max_width) { set_control_tip_width(g_tip, max_width); }
 
 HWND status_tip() { return g_tip; }
 

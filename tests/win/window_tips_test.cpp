@@ -1,5 +1,6 @@
-// The window's tips: a title cut by its column shows whole in the list's tip,
-// and the status line's whole text shows in its tip, one site a line.
+// The window's tips, with the mouse resting where a user's would: a title cut
+// by its column shows whole, and the status line's whole text shows one site
+// a line.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -17,25 +18,6 @@
 
 namespace {
 
-// What the list's tip would show for `row`: LVN_GETINFOTIPW sent as the list
-// sends it, with a buffer of `units` holding the row's first cell.
-std::wstring title_tip(int row, int units) {
-  HWND list = control_handle(Control::ResultList);
-  std::wstring buffer(static_cast<size_t>(units), L'x');
-  buffer[0] = L'1';
-  buffer[1] = L'\0';
-  NMLVGETINFOTIPW tip{};
-  tip.hdr.hwndFrom = list;
-  tip.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
-  tip.hdr.code = LVN_GETINFOTIPW;
-  tip.pszText = buffer.data();
-  tip.cchTextMax = units;
-  tip.iItem = row;
-  tip.iSubItem = 0;
-  SendMessageW(GetParent(list), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
-  return buffer.c_str();
-}
-
 std::wstring repeated(const wchar_t* piece, int times) {
   std::wstring text;
   for (int i = 0; i < times; ++i) text += piece;
@@ -48,27 +30,70 @@ Text repeated_text(const Text& piece, int times) {
   return text;
 }
 
-TEST(WindowTips, ATitleCutByItsColumnShowsWholeInTheListsTip) {
+// The tip of this process that shows, or null.
+HWND shown_tip() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t cls[32] = {};
+        GetClassNameW(window, cls, 32);
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+            std::wstring(cls) != TOOLTIPS_CLASSW) {
+          return TRUE;
+        }
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Rests the mouse on `point` (in `window`'s client area) and gives the text
+// of the tip that shows within `milliseconds`; nothing when none does.
+std::wstring tip_when_resting_on(HWND window, POINT point, int milliseconds = 3000) {
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x - 1, point.y);  // the mouse moves there
+  pump_messages(30);
+  SetCursorPos(point.x, point.y);
+  if (!pump_until([] { return shown_tip() != nullptr; }, milliseconds)) return L"(no tip)";
+  return wide_window_text(shown_tip());
+}
+
+// The middle of a row's title cell in the list.
+POINT title_cell(int row) {
+  RECT cell{LVIR_BOUNDS, kColTitle, 0, 0};
+  SendMessageW(control_handle(Control::ResultList), LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
+  return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+}
+
+TEST(WindowTips, ATitleCutByItsColumnShowsWholeWhileTheMouseRestsOnIt) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
+  SetForegroundWindow(fixture.window());
   const Text hash = "0123456789abcdef0123456789abcdef01234567";
-  // 60 characters are wider than the title column's 355 pixels; a megabyte
-  // is cut to the tip's buffer.
+  // 60 characters are wider than the title column's 355 pixels; a title of
+  // a megabyte shows as much as a tip holds.
   result_window().add_hits({make_test_hit("片名1", hash), make_test_hit(repeated_text("纪录片", 20), hash),
-                            make_test_hit(repeated_text("纪", 1 << 19), hash)});
+                            make_test_hit(repeated_text("纪", 1 << 19), hash),
+                            make_test_hit(repeated_text("地球脉动", 20), hash)});
   HWND list = control_handle(Control::ResultList);
-  ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 3; }, 2000));
-  EXPECT_EQ(title_tip(0, 1024), L"");  // it fits: no tip
-  EXPECT_EQ(title_tip(1, 1024), repeated(L"纪录片", 20));
-  EXPECT_EQ(title_tip(1, 31), repeated(L"纪录片", 10));  // the list's buffer bounds it
-  EXPECT_EQ(title_tip(2, 1024), std::wstring(1023, L'纪'));
-  EXPECT_EQ(title_tip(2, 100000), std::wstring(1023, L'纪'));  // and so does a tip's most
-  EXPECT_EQ(title_tip(3, 1024), L"");                          // no such row
+  ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }, 2000));
+  EXPECT_EQ(tip_when_resting_on(list, title_cell(1)), repeated(L"纪录片", 20));
+  // From cell to cell, each its own title.
+  EXPECT_EQ(tip_when_resting_on(list, title_cell(3)), repeated(L"地球脉动", 20));
+  EXPECT_EQ(tip_when_resting_on(list, title_cell(2)), std::wstring(1023, L'纪'));
+  // A title that fits has none; nor has the size beside a cut title.
+  EXPECT_EQ(tip_when_resting_on(list, title_cell(0), 1500), L"(no tip)");
+  POINT size = title_cell(1);
+  size.x += 200;
+  EXPECT_EQ(tip_when_resting_on(list, size, 1500), L"(no tip)");
 }
 
 // The tip's text as the tip itself gives it.
 std::wstring status_tip_text_shown() {
-  std::wstring buffer(8192, L'\0');
+  std::wstring buffer(4096, L'\0');
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.hwnd = GetParent(control_handle(Control::StatusLabel));
@@ -81,18 +106,11 @@ std::wstring status_tip_text_shown() {
 TEST(WindowTips, TheStatusLinesTipShowsItsWholeTextOneSiteALine) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
-  HWND label = control_handle(Control::StatusLabel);
+  SetForegroundWindow(fixture.window());
   ASSERT_TRUE(status_tip());
-  // The label lets the mouse reach it and the tip watches it.
-  EXPECT_TRUE(GetWindowLongW(label, GWL_STYLE) & SS_NOTIFY);
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  ASSERT_TRUE(SendMessageW(status_tip(), TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)));
-  EXPECT_EQ(tool.uId, reinterpret_cast<UINT_PTR>(label));
-  EXPECT_EQ(tool.uFlags & (TTF_IDISHWND | TTF_SUBCLASS), static_cast<UINT>(TTF_IDISHWND | TTF_SUBCLASS));
-  EXPECT_EQ(SendMessageW(status_tip(), TTM_GETTOOLCOUNT, 0, 0), 1);
   // Lines break where the text breaks them, up to the window's width.
-  EXPECT_EQ(SendMessageW(status_tip(), TTM_GETMAXTIPWIDTH, 0, 0), MulDiv(629, static_cast<int>(window_dpi(fixture.window())), 96));
+  EXPECT_EQ(SendMessageW(status_tip(), TTM_GETMAXTIPWIDTH, 0, 0),
+            MulDiv(629, static_cast<int>(window_dpi(fixture.window())), 96));
   EXPECT_EQ(status_tip_text_shown(), L"多次点击下一页可批量搜索");
 
   const struct {
@@ -101,16 +119,19 @@ TEST(WindowTips, TheStatusLinesTipShowsItsWholeTextOneSiteALine) {
   } cases[] = {
       {"搜索完毕共获取【12】条信息（丙站：无法连接网站）（丁站：网站没有响应）",
        L"搜索完毕共获取【12】条信息\r\n（丙站：无法连接网站）\r\n（丁站：网站没有响应）"},
-      {"搜索失败：甲站：无法连接网站；乙站：网站没有响应",
-       L"搜索失败：\r\n甲站：无法连接网站；\r\n乙站：网站没有响应"},
       {"正在搜索....（1/3）", L"正在搜索....（1/3）"},
       // A site's name of any length: the tip holds what a tip may, 1023 units.
       {"搜索失败：" + repeated_text("甲", 5000), L"搜索失败：" + std::wstring(1018, L'甲')},
+      {"搜索失败：甲站：无法连接网站；乙站：网站没有响应", L"搜索失败：\r\n甲站：无法连接网站；\r\n乙站：网站没有响应"},
   };
   for (const auto& c : cases) {
     set_control_text(Control::StatusLabel, c.status);
     EXPECT_EQ(status_tip_text_shown(), c.tip) << c.status.substr(0, 100);
   }
+  // The last one shows while the mouse rests on the label.
+  const RECT label = client_rect_of(control_handle(Control::StatusLabel));
+  EXPECT_EQ(tip_when_resting_on(fixture.window(), POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2}),
+            L"搜索失败：\r\n甲站：无法连接网站；\r\n乙站：网站没有响应");
 }
 
 }  // namespace
