@@ -148,15 +148,35 @@ TEST(WindowDpi, OpensCentredAndLaidOutAtTheDisplaysScale) {
   }
 }
 
+// The display's scale and another one the window moves to, with their figures.
+struct Scales {
+  UINT first, second;
+  const DpiLayout* before;  // null when there are none for the display
+  const DpiLayout* after;
+};
+
+Scales this_scale_and_another() {
+  const UINT first = display_dpi();
+  const UINT second = first == 144 ? 120 : 144;
+  return Scales{first, second, layout_at(first), layout_at(second)};
+}
+
+// What Windows sends a window moved to a display of `layout`'s scale: the DPI
+// and the place and size it suggests, at `left`, `top`.
+void move_to_scale(HWND window, const DpiLayout& layout, int left, int top) {
+  RECT suggested{left, top, left + layout.width, top + layout.height};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(layout.dpi, layout.dpi), reinterpret_cast<LPARAM>(&suggested));
+  pump_messages(20);
+}
+
 // A display of another scale: Windows sends WM_DPICHANGED with the new DPI and
 // the place and size it suggests. (Wine gives every display one DPI, so the
 // test sends what Windows would.)
 TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
-  const UINT first = display_dpi();
-  const DpiLayout* before = layout_at(first);
-  ASSERT_TRUE(before) << "no figures for a display of " << first << " DPI";
-  const UINT second = first == 144 ? 120 : 144;
-  const DpiLayout* after = layout_at(second);
+  const Scales scales = this_scale_and_another();
+  ASSERT_TRUE(scales.before) << "no figures for a display of " << scales.first << " DPI";
+  const UINT first = scales.first, second = scales.second;
+  const DpiLayout *before = scales.before, *after = scales.after;
   MainWindowFixture fixture;
   HWND window = fixture.window();
   ASSERT_TRUE(window);
@@ -169,9 +189,7 @@ TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
   // (Wine's is 11 or 12 pixels high at 96 DPI, by the locale).
   const LONG gui_height = std::lround(logical_font(stock).lfHeight * static_cast<double>(second) / first);
 
-  RECT suggested{100, 50, 100 + after->width, 50 + after->height};
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(second, second), reinterpret_cast<LPARAM>(&suggested));
-  pump_messages(20);
+  move_to_scale(window, *after, 100, 50);
   RECT r;
   GetWindowRect(window, &r);
   EXPECT_EQ(r.left, 100);
@@ -192,9 +210,7 @@ TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
   EXPECT_EQ(wide_control_text(Control::PageBox), L"1");
 
   // And back: every figure as it was, the stock font again.
-  RECT back{before->left, before->top, before->left + before->width, before->top + before->height};
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(first, first), reinterpret_cast<LPARAM>(&back));
-  pump_messages(20);
+  move_to_scale(window, *before, before->left, before->top);
   expect_window_size(window, *before);
   expect_controls_laid_out(*before);
   for (Control c : {Control::StatusLabel, Control::PageBox, Control::KeywordBox, Control::NextPage}) {
@@ -243,11 +259,9 @@ void expect_site_column(const DpiLayout& layout) {
 // and the columns scaled again on a display of another scale. (One site's
 // columns are the cases above.)
 TEST(WindowDpi, SeveralSitesShowTheSiteColumnAfterPopularity) {
-  const UINT first = display_dpi();
-  const DpiLayout* before = layout_at(first);
-  ASSERT_TRUE(before) << "no figures for a display of " << first << " DPI";
-  const UINT second = first == 144 ? 120 : 144;
-  const DpiLayout* after = layout_at(second);
+  const Scales scales = this_scale_and_another();
+  ASSERT_TRUE(scales.before) << "no figures for a display of " << scales.first << " DPI";
+  const DpiLayout *before = scales.before, *after = scales.after;
   MainWindowFixture fixture(two_sites());
   HWND window = fixture.window();
   ASSERT_TRUE(window);
@@ -262,9 +276,7 @@ TEST(WindowDpi, SeveralSitesShowTheSiteColumnAfterPopularity) {
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, 2000));
   EXPECT_EQ(list_cell_text(list, 0, kColSite), "甲站、乙站");
 
-  RECT suggested{100, 50, 100 + after->width, 50 + after->height};
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(second, second), reinterpret_cast<LPARAM>(&suggested));
-  pump_messages(20);
+  move_to_scale(window, *after, 100, 50);
   expect_site_column(*after);
   EXPECT_EQ(list_cell_text(list, 0, kColSite), "甲站、乙站");
 }

@@ -30,26 +30,6 @@ Text repeated_text(const Text& piece, int times) {
   return text;
 }
 
-// The tip of this process that shows, or null.
-HWND shown_tip() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND window, LPARAM found) -> BOOL {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t cls[32] = {};
-        GetClassNameW(window, cls, 32);
-        if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
-            std::wstring(cls) != TOOLTIPS_CLASSW) {
-          return TRUE;
-        }
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // Rests the mouse on `point` (in `window`'s client area) and gives the text
 // of the tip that shows within `milliseconds`; nothing when none does.
 std::wstring tip_when_resting_on(HWND window, POINT point, int milliseconds = 3000) {
@@ -57,8 +37,8 @@ std::wstring tip_when_resting_on(HWND window, POINT point, int milliseconds = 30
   SetCursorPos(point.x - 1, point.y);  // the mouse moves there
   pump_messages(30);
   SetCursorPos(point.x, point.y);
-  if (!pump_until([] { return shown_tip() != nullptr; }, milliseconds)) return L"(no tip)";
-  return wide_window_text(shown_tip());
+  if (!pump_until([] { return shown_window_of_class(TOOLTIPS_CLASSW) != nullptr; }, milliseconds)) return L"(no tip)";
+  return wide_window_text(shown_window_of_class(TOOLTIPS_CLASSW));
 }
 
 // The middle of a row's title cell in the list.
