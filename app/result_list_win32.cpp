@@ -39,9 +39,10 @@ int column_width(size_t column, ListSites sites, UINT dpi) {
   return scale_to_dpi(sites == ListSites::Several ? spec.width_several_sites : spec.width_one_site, dpi);
 }
 
-// The shown columns in their own order, then the hidden ones: no hidden
-// column sits between two shown ones, where its divider could be dragged
-// open. With one site that is the columns' own order.
+// The shown columns in their own order, then the hidden ones: the site
+// column stands right after 热度 in the header's order too, not only in
+// pixels behind two columns of no width. With one site that is the columns'
+// own order.
 void order_columns(HWND list, ListSites sites) {
   std::array<int, kColumnCount> order{};
   size_t next = 0;
