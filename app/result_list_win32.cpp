@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 #include <utility>
 
-#include "text/characters.h"
+#include "win32/control_tip_win32.h"
 #include "win32/dpi_win32.h"
 #include "win32/list_bands_win32.h"
 #include "win32/list_cells_win32.h"
@@ -17,20 +16,43 @@ namespace {
 
 struct ColumnSpec {
   const char* title;
-  int width;  // in pixels at 96 DPI
+  // In pixels at 96 DPI, with one site and with several; 0 hides the column.
+  // Both sets sum alike, so the list never needs a horizontal scroll bar.
+  int width_one_site;
+  int width_several_sites;
   int format;
 };
 
 const std::array<ColumnSpec, kColumnCount> kColumns = {{
-    {"序", 30, LVCFMT_LEFT},
-    {"片名", 355, LVCFMT_LEFT},
-    {"大小", 80, LVCFMT_CENTER},
-    {"日期", 100, LVCFMT_CENTER},
-    {"热度", 50, LVCFMT_CENTER},
-    {"磁", 0, LVCFMT_LEFT},  // the info-hash, read by the result actions
-    {"迅", 0, LVCFMT_LEFT},
-    {"网站", 0, LVCFMT_CENTER},  // the site that gave the hit; shown when several sites are asked
+    {"序", 30, 30, LVCFMT_LEFT},
+    {"片名", 355, 275, LVCFMT_LEFT},  // gives the site column its room
+    {"大小", 80, 80, LVCFMT_CENTER},
+    {"日期", 100, 100, LVCFMT_CENTER},
+    {"热度", 50, 50, LVCFMT_CENTER},
+    {"磁", 0, 0, LVCFMT_LEFT},  // the info-hash, read by the result actions
+    {"迅", 0, 0, LVCFMT_LEFT},
+    {"网站", 0, 80, LVCFMT_CENTER},  // the site(s) that gave the hit
 }};
+
+int column_width(size_t column, ListSites sites, UINT dpi) {
+  const ColumnSpec& spec = kColumns[column];
+  return scale_to_dpi(sites == ListSites::Several ? spec.width_several_sites : spec.width_one_site, dpi);
+}
+
+// The shown columns in their own order, then the hidden ones: the site
+// column stands right after 热度 in the header's order too, not only in
+// pixels behind two columns of no width. With one site that is the columns'
+// own order.
+void order_columns(HWND list, ListSites sites) {
+  std::array<int, kColumnCount> order{};
+  size_t next = 0;
+  for (bool shown : {true, false}) {
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+      if ((column_width(i, sites, kDesignDpi) > 0) == shown) order[next++] = static_cast<int>(i);
+    }
+  }
+  SendMessageW(list, LVM_SETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+}
 
 // Every change of the list's length redraws its scroll bars, a costly step
 // under Wine: beyond the first screenful the list learns its length at most
@@ -45,6 +67,9 @@ constexpr UINT_PTR kListFrameTimer = 2;
 constexpr int kRowsPerPaint = 5;
 constexpr UINT kListSyncMs = 100;
 constexpr UINT kFirstRowsMs = USER_TIMER_MINIMUM;
+
+// The room a report list leaves on each side of a cell's text, at 96 DPI.
+constexpr int kCellMargin = 6;
 
 // The collected text is kept in pieces of this size: appending never copies
 // what was collected before.
@@ -61,19 +86,24 @@ Text& room_for_record(std::vector<Text>& pieces, size_t bytes) {
   return pieces.back();
 }
 
-// A cell is drawn from its start: the list shows at most `units` UTF-16
-// units of it, which no more than twice as many bytes of code page 936 can
-// fill. Only that much is converted, cut where a character starts, so a cell
-// of megabytes costs a paint no more than a short one.
-std::string_view drawn_part(const Text& cell, size_t units) {
-  const size_t most = units * 2;
-  if (cell.size() <= most) return cell;
-  size_t end = 0;
-  for (size_t next = 0; next <= most; next = next_char(cell, next)) end = next;
-  return std::string_view(cell).substr(0, end);
+// Puts as much of `cell` as a buffer of `size` UTF-16 units holds into it,
+// as the list's own items are cut, and ends it. A cell is drawn from its
+// start, so one of megabytes costs a paint no more than a short one.
+void fill_buffer(wchar_t* buffer, int size, const Text& cell) {
+  if (!buffer || size <= 0) return;
+  const std::wstring text = to_wide_start(cell, static_cast<size_t>(size - 1));
+  std::copy_n(text.data(), text.size(), buffer);
+  buffer[text.size()] = L'\0';
 }
 
-void set_up_columns(HWND list, UINT dpi) {
+// A title's tip is at most as wide as the list.
+int list_width(HWND list) {
+  RECT r{};
+  GetWindowRect(list, &r);
+  return r.right - r.left;
+}
+
+void set_up_columns(HWND list, ListSites sites, UINT dpi) {
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   SendMessageW(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
@@ -84,20 +114,23 @@ void set_up_columns(HWND list, UINT dpi) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
     column.fmt = kColumns[i].format;
-    column.cx = scale_to_dpi(kColumns[i].width, dpi);
+    column.cx = column_width(i, sites, dpi);
     column.pszText = title.data();
     column.iSubItem = static_cast<int>(i);
     SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
+  order_columns(list, sites);
 }
 
 }  // namespace
 
-void ResultList::attach(HWND window, HWND list, UINT dpi) {
+void ResultList::attach(HWND window, HWND list, ListSites sites, UINT dpi) {
   *this = ResultList();
   window_ = window;
   list_ = list;
-  set_up_columns(list, dpi);
+  sites_ = sites;
+  set_up_columns(list, sites, dpi);
+  title_tip_ = create_control_tip(window, list, list_width(list), true);
   // Both pay only where drawing is slow.
   if (running_under_wine()) {
     paint_rows_in_bands(list, kRowsPerPaint);
@@ -119,13 +152,15 @@ void ResultList::warm_up_row_drawing() {
 
 void ResultList::scale_columns(UINT dpi) {
   for (size_t i = 0; i < kColumns.size(); ++i) {
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(scale_to_dpi(kColumns[i].width, dpi), 0));
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(column_width(i, sites_, dpi), 0));
   }
+  set_control_tip_width(title_tip_, list_width(list_));
 }
 
 void ResultList::detach() {
   window_ = nullptr;
   list_ = nullptr;
+  title_tip_ = nullptr;  // gone with the window
 }
 
 void ResultList::add_hits(std::vector<ResultHit>& hits) {
@@ -233,16 +268,63 @@ bool ResultList::on_timer(UINT_PTR timer) {
 }
 
 bool ResultList::on_notify(NMHDR& header) {
-  if (header.hwndFrom != list_ || header.code != LVN_GETDISPINFOW) return false;
-  LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
-  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return true;
-  // The list gives the buffer; a longer text is cut to fit, as the list's own
-  // items are.
-  const std::wstring text = to_wide(drawn_part(cell(item.iItem, item.iSubItem), static_cast<size_t>(item.cchTextMax - 1)));
-  const size_t copied = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-  std::copy_n(text.data(), copied, item.pszText);
-  item.pszText[copied] = L'\0';
-  return true;
+  if (header.hwndFrom == title_tip_ && header.code == TTN_GETDISPINFOW) {
+    answer_title_tip(reinterpret_cast<NMTTDISPINFOW&>(header));
+    return true;
+  }
+  if (header.hwndFrom != list_) return false;
+  if (header.code == LVN_GETDISPINFOW) {
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+    if (item.mask & LVIF_TEXT) fill_buffer(item.pszText, item.cchTextMax, cell(item.iItem, item.iSubItem));
+    return true;
+  }
+  // The list's own tip (LVS_EX_INFOTIP, which Windows shows and Wine does
+  // not) would show beside the title's: it has no text.
+  if (header.code == LVN_GETINFOTIPW) {
+    NMLVGETINFOTIPW& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
+    if (tip.pszText && tip.cchTextMax > 0) tip.pszText[0] = L'\0';
+    return true;
+  }
+  return false;
+}
+
+// The title cell the mouse is on changed: the tip showing goes, and the next
+// one, asked for when the mouse rests again, is that cell's.
+void ResultList::on_mouse_move() {
+  const int row = title_row_at_cursor();
+  if (row == tip_row_) return;
+  tip_row_ = row;
+  SendMessageW(title_tip_, TTM_POP, 0, 0);
+}
+
+// The row whose title cell is under the mouse, or -1.
+int ResultList::title_row_at_cursor() const {
+  LVHITTESTINFO hit{};
+  if (!GetCursorPos(&hit.pt) || !ScreenToClient(list_, &hit.pt)) return -1;
+  if (SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0) return -1;
+  return hit.iSubItem == kColTitle && hit.iItem < rows_shown_ ? hit.iItem : -1;
+}
+
+// The whole title of the cell under the mouse, when its column cuts it; no
+// text, and so no tip, otherwise.
+void ResultList::answer_title_tip(NMTTDISPINFOW& request) {
+  tip_row_ = title_row_at_cursor();
+  tip_text_.clear();
+  if (tip_row_ >= 0) {
+    const Text& title = cell(tip_row_, kColTitle);
+    std::wstring whole = to_wide_start(title, kTipUnits);
+    if (whole.size() == kTipUnits || !fits_title_column(whole)) tip_text_ = std::move(whole);
+  }
+  request.hinst = nullptr;
+  request.lpszText = tip_text_.data();
+}
+
+// Whether `text` shows whole in the title column: its width in the list's
+// font and the cell's margins.
+bool ResultList::fits_title_column(const std::wstring& text) const {
+  const int column = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, kColTitle, 0));
+  const int width = static_cast<int>(SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  return width + 2 * scale_to_dpi(kCellMargin, window_dpi(list_)) <= column;
 }
 
 // Tells the list how many rows there are, if it does not know yet.

@@ -3,7 +3,7 @@
 // the last clearing, the collected text of every hit since start-up, how often
 // the list learns its length, and the text of each cell it draws. The list is
 // virtual (LVS_OWNERDATA): adding a page of hits costs the window one change
-// of the list's length rather than a row and seven cells each.
+// of the list's length rather than a row and its cells each.
 // Lives on the window's thread; the main window hands it the workers' hits,
 // its timer and the list's notifications.
 #include <windows.h>
@@ -13,17 +13,23 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "actions/result_view.h"
 #include "search/result_rows.h"
 #include "text/text.h"
 
+// Which sites the window's searches ask: with several, the list shows the
+// site column after 热度, and the title column is narrower by as much.
+enum class ListSites { One, Several };
+
 class ResultList {
 public:
-  // Takes the list control `list` of `window`: its styles, colours and seven
-  // columns, their widths for `dpi`. Starts with no rows and no collected text.
-  void attach(HWND window, HWND list, UINT dpi);
+  // Takes the list control `list` of `window`: its styles, colours and
+  // columns, their widths for `sites` and `dpi`. Starts with no rows and no
+  // collected text.
+  void attach(HWND window, HWND list, ListSites sites, UINT dpi);
   // The columns' widths for `dpi` (the window moved to a display of another scale).
   void scale_columns(UINT dpi);
   // Lets go of the window once it is gone; rows and collected text stay readable.
@@ -56,10 +62,18 @@ public:
   // The list's timer (set on the window); false for another timer.
   bool on_timer(UINT_PTR timer);
   // Answers the list's LVN_GETDISPINFOW with the text of the cell it asks
-  // for; false for any other notification.
+  // for, and its title tip's TTN_GETDISPINFOW with the whole title under the
+  // mouse when the title column cuts it (as much as a tip holds); false for
+  // any other notification.
   bool on_notify(NMHDR& header);
+  // The mouse moved in the list: a tip of another title cell than the one
+  // showing goes.
+  void on_mouse_move();
 
 private:
+  int title_row_at_cursor() const;
+  void answer_title_tip(NMTTDISPINFOW& request);
+  bool fits_title_column(const std::wstring& text) const;
   void add_hit(ResultHit& hit);
   void schedule_new_rows();
   void warm_up_row_drawing();
@@ -68,6 +82,12 @@ private:
 
   HWND window_ = nullptr;
   HWND list_ = nullptr;
+  ListSites sites_ = ListSites::One;
+  // The tip of a cut title: the row it was last asked for (-1: none) and the
+  // text it shows.
+  HWND title_tip_ = nullptr;
+  int tip_row_ = -1;
+  std::wstring tip_text_;
   // Neither grows by moving what it holds: a page of hits never waits while
   // megabytes of earlier rows or records are copied to fresh memory.
   std::deque<std::array<Text, kColumnCount>> rows_;

@@ -1,8 +1,13 @@
 #include "app/status_line_win32.h"
 
+#include "search/search_status.h"
+#include "win32/control_tip_win32.h"
+#include "win32/wide_text_win32.h"
 #include "win32/window_text_win32.h"
 
 namespace {
+
+HWND g_tip = nullptr;
 
 // The label is transparent: the parent's background under it is painted
 // first, then the label. Only those two are painted now; other windows
@@ -17,10 +22,17 @@ void repaint_under(HWND child) {
   UpdateWindow(child);
 }
 
+// A site's name comes from the settings file and may be of any length: the
+// tip holds what a tip's text may.
+void set_tip_text(HWND label, const Text& status) {
+  set_control_tip_text(g_tip, label, to_wide_start(status_tip_text(status), kTipUnits));
+}
+
 }  // namespace
 
 void show_status_text(HWND label, const Text& text) {
   set_window_text(label, text);
+  set_tip_text(label, text);
   repaint_under(label);
 }
 
@@ -29,3 +41,16 @@ LRESULT status_line_colours(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
 }
+
+bool create_status_tip(HWND window, HWND label, int max_width) {
+  g_tip = create_control_tip(window, label, max_width, false);
+  if (!g_tip) return false;
+  set_tip_text(label, window_text(label));
+  return true;
+}
+
+void set_status_tip_width(int max_width) { set_control_tip_width(g_tip, max_width); }
+
+HWND status_tip() { return g_tip; }
+
+void forget_status_tip() { g_tip = nullptr; }

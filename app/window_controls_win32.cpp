@@ -32,7 +32,8 @@ constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTO
 // Creation order, places, sizes (in pixels at 96 DPI) and texts of the
 // controls (see Control).
 const std::array<ControlSpec, static_cast<size_t>(Control::Count)> kControls = {{
-    {"透明标签1", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_CENTER, WS_EX_TRANSPARENT,
+    // SS_NOTIFY: the mouse reaches the label, and with it the label's tip.
+    {"透明标签1", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOTIFY, WS_EX_TRANSPARENT,
      218, 297, 182, 16, "多次点击下一页可批量搜索", FontKind::Gui},
     {"标签3", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0,
      70, 297, 17, 15, "页", FontKind::Gui},

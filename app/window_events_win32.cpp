@@ -4,6 +4,7 @@
 
 #include "actions/result_actions_win32.h"
 #include "app/commands_win32.h"
+#include "app/main_window_win32.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ const EventBinding kEvents[] = {
     {EventVia::MenuKey, control_id(Control::ResultList), WM_CONTEXTMENU,
      [](const EventContext& c) { show_result_menu_from_keyboard(c.results); }},
     {EventVia::ControlMessage, control_id(Control::ResultList), WM_KEYDOWN, result_list_key},
+    // A cut title's tip follows the mouse from cell to cell.
+    {EventVia::ControlMessage, control_id(Control::ResultList), WM_MOUSEMOVE,
+     [](const EventContext&) { main_result_list().on_mouse_move(); }},
     {EventVia::Command, kMenuOpenMagnet, 0, [](const EventContext& c) { open_selected_magnet(c.results); }},
     {EventVia::Command, kMenuCopyHash, 0, [](const EventContext& c) { copy_selected_hash(c.results); }},
     {EventVia::Command, kMenuExportAll, 0, [](const EventContext& c) { export_collected_text(c.results); }},

@@ -36,15 +36,21 @@ LRESULT CALLBACK control_events_proc(HWND child, UINT message, WPARAM wparam, LP
   return DefSubclassProc(child, message, wparam, lparam);
 }
 
-// The controls, laid out for the display the window is on, the result list,
-// and the hooks of the controls whose own messages the event table binds.
+// The status line's tip breaks only the lines its text breaks, unless one is
+// wider than the window.
+int status_tip_width(UINT dpi) { return scale_to_dpi(kWindowWidth, dpi); }
+
+// The controls, laid out for the display the window is on, the status line's
+// tip, the result list, and the hooks of the controls whose own messages the event table binds.
 // False when a control cannot be created.
 bool on_create(HWND window) {
   main_window_created(window);
   g_closing = false;
   const UINT dpi = window_dpi(window);
   if (!create_window_controls(window, dpi)) return false;
-  main_result_list().attach(window, control_handle(Control::ResultList), dpi);
+  if (!create_status_tip(window, control_handle(Control::StatusLabel), status_tip_width(dpi))) return false;
+  const ListSites sites = main_window_settings()->sites.size() > 1 ? ListSites::Several : ListSites::One;
+  main_result_list().attach(window, control_handle(Control::ResultList), sites, dpi);
   for (int i = 0; i < static_cast<int>(Control::Count); ++i) {
     const Control control = static_cast<Control>(i);
     if (has_control_message_events(control)) SetWindowSubclass(control_handle(control), control_events_proc, 1, 0);
@@ -72,6 +78,7 @@ void on_dpi_changed(HWND window, WPARAM wparam, const RECT& suggested) {
   const UINT dpi = HIWORD(wparam);
   lay_out_window_controls(window, dpi);
   main_result_list().scale_columns(dpi);
+  set_status_tip_width(status_tip_width(dpi));
   SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -110,6 +117,7 @@ void on_destroy() {
 void on_nc_destroy() {
   main_window_gone();
   forget_window_controls();
+  forget_status_tip();
   forget_focus();
 }
 
@@ -235,7 +243,7 @@ RECT centred_window_rect(UINT dpi) {
 
 HWND create_main_window(HINSTANCE instance, std::shared_ptr<const SearchSettings> settings) {
   main_window_settings_given(std::move(settings));
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   if (!register_window_class(instance)) return nullptr;
   // Sized for the system's DPI, which is the primary display's, where the

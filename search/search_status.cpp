@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "text/characters.h"
 
 const Text kSearchingStatus = "正在搜索....";
 const Text kOutOfMemoryStatus = "搜索失败：内存不足";
@@ -63,4 +66,58 @@ Text sites_final_status(int rows, bool any_page, const std::vector<SiteFailure>&
   Text status = "搜索完毕" + row_count_text(rows);
   for (const SiteFailure& failure : failures) status += "（" + failure.site + "：" + failure.failure + "）";
   return status;
+}
+
+namespace {
+
+constexpr std::string_view kOpen = "（", kClose = "）", kSiteColon = "：", kSiteSeparator = "；";
+constexpr std::string_view kTipLineBreak = "\r\n";
+
+// The character at `at`, one or two bytes.
+std::string_view char_at(std::string_view text, size_t at) { return text.substr(at, next_char(text, at) - at); }
+
+// Whether the "（" at `open` begins a part that names a site: a "：" before
+// its own "）". (A site's name may hold brackets of its own.)
+bool names_a_site(std::string_view text, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < text.size(); i = next_char(text, i)) {
+    const std::string_view c = char_at(text, i);
+    if (c == kOpen) ++depth;
+    if (c == kClose && --depth == 0) return false;
+    if (c == kSiteColon) return true;
+  }
+  return false;
+}
+
+bool has_separator(std::string_view text) {
+  for (size_t i = 0; i < text.size(); i = next_char(text, i)) {
+    if (char_at(text, i) == kSiteSeparator) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Text status_tip_text(const Text& status) {
+  const std::string_view text = status;
+  const bool failure_list = text.substr(0, kFailedPrefix.size()) == kFailedPrefix && has_separator(text);
+  Text tip;
+  size_t i = 0;
+  if (failure_list) {
+    tip.append(kFailedPrefix).append(kTipLineBreak);
+    i = kFailedPrefix.size();
+  }
+  int depth = 0;
+  for (; i < text.size(); i = next_char(text, i)) {
+    const std::string_view c = char_at(text, i);
+    if (c == kOpen) {
+      if (depth == 0 && !tip.empty() && names_a_site(text, i)) tip.append(kTipLineBreak);
+      ++depth;
+    } else if (c == kClose && depth > 0) {
+      --depth;
+    }
+    tip.append(c);
+    if (failure_list && depth == 0 && c == kSiteSeparator) tip.append(kTipLineBreak);
+  }
+  return tip;
 }

@@ -41,3 +41,9 @@ struct SiteFailure {
 };
 extern const Text kFailedPrefix;  // "搜索失败："
 Text sites_final_status(int rows, bool any_page, const std::vector<SiteFailure>& failures);
+
+// The status as its tip shows it, whole and one site a line: a line break
+// before each "（…）" that names a site and its failure ("（丙站：无法连接网站）"),
+// and, in "搜索失败：甲站：…；乙站：…", after "搜索失败：" and after each "；".
+// Other parts ("（1/3）", "（已收到 350 KB）") stay on their line.
+Text status_tip_text(const Text& status);

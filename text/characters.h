@@ -23,3 +23,13 @@ inline size_t find_char(std::string_view text, char wanted, size_t from = 0) {
   }
   return std::string_view::npos;
 }
+
+// The start of `text` up to `most` bytes, cut where a character starts: a
+// text that must be bounded (a cell drawn, a tip) without splitting a
+// double-byte character.
+inline std::string_view leading_chars(std::string_view text, size_t most) {
+  if (text.size() <= most) return text;
+  size_t end = 0;
+  for (size_t next = 0; next <= most; next = next_char(text, next)) end = next;
+  return text.substr(0, end);
+}

@@ -87,25 +87,7 @@ void add_hits(std::initializer_list<Text> hashes) {
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 2000));
 }
 
-HWND find_popup_menu() {
-  struct Search {
-    HWND found = nullptr;
-  } search;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t cls[16] = {};
-        GetClassNameW(window, cls, 16);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(cls) == L"#32768") {
-          reinterpret_cast<Search*>(param)->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+HWND find_popup_menu() { return shown_window_of_class(L"#32768"); }
 
 ExportFileGuard::ExportFileGuard() : path_(export_path()), aside_(path_ + L".aside-by-test") {
   DeleteFileW(aside_.c_str());

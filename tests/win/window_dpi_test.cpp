@@ -32,6 +32,10 @@ struct DpiLayout {
   ControlPlace controls[7];
   int columns[kColumnCount];
   LONG px14_height;  // the 14-pixel font's lfHeight
+  // With several sites: the site column (7) shows after 热度, the title
+  // column narrower by as much; both sets sum alike.
+  int site_columns[kColumnCount];
+  int site_left;  // where the site column's header begins
 };
 
 const DpiLayout kLayouts[] = {
@@ -44,7 +48,9 @@ const DpiLayout kLayouts[] = {
       {Control::KeywordBox, 8, 5, 464, -27},
       {Control::ResultList, 0, 37, 632, 251}},
      {30, 355, 80, 100, 50, 0, 0},
-     -14},
+     -14,
+     {30, 275, 80, 100, 50, 0, 0, 80},
+     535},
     {120, 786, 445, 119, 161,
      {{Control::StatusLabel, 273, 371, 228, 20},
       {Control::PagePrefixLabel, 6, 371, 24, 19},
@@ -54,7 +60,9 @@ const DpiLayout kLayouts[] = {
       {Control::KeywordBox, 10, 6, 580, -34},
       {Control::ResultList, 0, 46, 790, 314}},
      {38, 444, 100, 125, 63, 0, 0},
-     -18},
+     -18,
+     {38, 344, 100, 125, 63, 0, 0, 100},
+     670},
     {144, 944, 534, 40, 117,
      {{Control::StatusLabel, 327, 446, 273, 24},
       {Control::PagePrefixLabel, 8, 446, 29, 23},
@@ -64,7 +72,9 @@ const DpiLayout kLayouts[] = {
       {Control::KeywordBox, 12, 8, 696, -41},
       {Control::ResultList, 0, 56, 948, 377}},
      {45, 533, 120, 150, 75, 0, 0},
-     -21},
+     -21,
+     {45, 413, 120, 150, 75, 0, 0, 120},
+     803},
 };
 
 // The DPI of the test's display, as the screen's device context gives it.
@@ -138,15 +148,35 @@ TEST(WindowDpi, OpensCentredAndLaidOutAtTheDisplaysScale) {
   }
 }
 
+// The display's scale and another one the window moves to, with their figures.
+struct Scales {
+  UINT first, second;
+  const DpiLayout* before;  // null when there are none for the display
+  const DpiLayout* after;
+};
+
+Scales this_scale_and_another() {
+  const UINT first = display_dpi();
+  const UINT second = first == 144 ? 120 : 144;
+  return Scales{first, second, layout_at(first), layout_at(second)};
+}
+
+// What Windows sends a window moved to a display of `layout`'s scale: the DPI
+// and the place and size it suggests, at `left`, `top`.
+void move_to_scale(HWND window, const DpiLayout& layout, int left, int top) {
+  RECT suggested{left, top, left + layout.width, top + layout.height};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(layout.dpi, layout.dpi), reinterpret_cast<LPARAM>(&suggested));
+  pump_messages(20);
+}
+
 // A display of another scale: Windows sends WM_DPICHANGED with the new DPI and
 // the place and size it suggests. (Wine gives every display one DPI, so the
 // test sends what Windows would.)
 TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
-  const UINT first = display_dpi();
-  const DpiLayout* before = layout_at(first);
-  ASSERT_TRUE(before) << "no figures for a display of " << first << " DPI";
-  const UINT second = first == 144 ? 120 : 144;
-  const DpiLayout* after = layout_at(second);
+  const Scales scales = this_scale_and_another();
+  ASSERT_TRUE(scales.before) << "no figures for a display of " << scales.first << " DPI";
+  const UINT first = scales.first, second = scales.second;
+  const DpiLayout *before = scales.before, *after = scales.after;
   MainWindowFixture fixture;
   HWND window = fixture.window();
   ASSERT_TRUE(window);
@@ -159,9 +189,7 @@ TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
   // (Wine's is 11 or 12 pixels high at 96 DPI, by the locale).
   const LONG gui_height = std::lround(logical_font(stock).lfHeight * static_cast<double>(second) / first);
 
-  RECT suggested{100, 50, 100 + after->width, 50 + after->height};
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(second, second), reinterpret_cast<LPARAM>(&suggested));
-  pump_messages(20);
+  move_to_scale(window, *after, 100, 50);
   RECT r;
   GetWindowRect(window, &r);
   EXPECT_EQ(r.left, 100);
@@ -182,9 +210,7 @@ TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
   EXPECT_EQ(wide_control_text(Control::PageBox), L"1");
 
   // And back: every figure as it was, the stock font again.
-  RECT back{before->left, before->top, before->left + before->width, before->top + before->height};
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(first, first), reinterpret_cast<LPARAM>(&back));
-  pump_messages(20);
+  move_to_scale(window, *before, before->left, before->top);
   expect_window_size(window, *before);
   expect_controls_laid_out(*before);
   for (Control c : {Control::StatusLabel, Control::PageBox, Control::KeywordBox, Control::NextPage}) {
@@ -192,6 +218,67 @@ TEST(WindowDpi, MovingToAnotherScaleLaysItOutAgainAndKeepsRowsAndTexts) {
   }
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_EQ(list_cell_text(list, 1, kColHash), "0123456789abcdef0123456789abcdef01234567");
+}
+
+std::wstring list_column_title(HWND list, int column) {
+  wchar_t title[32] = {};
+  LVCOLUMNW described{};
+  described.mask = LVCF_TEXT;
+  described.pszText = title;
+  described.cchTextMax = 32;
+  SendMessageW(list, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&described));
+  return title;
+}
+
+std::shared_ptr<const SearchSettings> two_sites() {
+  Site first = built_in_site();
+  first.name = "甲站";
+  Site second = built_in_site();
+  second.name = "乙站";
+  return std::make_shared<const SearchSettings>(SearchSettings{{first, second}});
+}
+
+// The site column as `layout` has it: its widths, 网站 shown right after 热度
+// (the hidden columns last), and where its header begins.
+void expect_site_column(const DpiLayout& layout) {
+  SCOPED_TRACE(layout.dpi);
+  for (int i = 0; i < kColumnCount; ++i) EXPECT_EQ(column_width(i), layout.site_columns[i]) << "column " << i;
+  HWND list = control_handle(Control::ResultList);
+  int order[kColumnCount] = {};
+  ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNORDERARRAY, kColumnCount, reinterpret_cast<LPARAM>(order)));
+  const int expected_order[kColumnCount] = {0, 1, 2, 3, 4, 7, 5, 6};
+  for (int i = 0; i < kColumnCount; ++i) EXPECT_EQ(order[i], expected_order[i]) << "place " << i;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  RECT item{};
+  ASSERT_TRUE(SendMessageW(header, HDM_GETITEMRECT, kColSite, reinterpret_cast<LPARAM>(&item)));
+  EXPECT_EQ(item.left, layout.site_left);
+  EXPECT_EQ(item.right - item.left, layout.site_columns[kColSite]);
+}
+
+// Several sites: the site column, a row's site cell read through the list,
+// and the columns scaled again on a display of another scale. (One site's
+// columns are the cases above.)
+TEST(WindowDpi, SeveralSitesShowTheSiteColumnAfterPopularity) {
+  const Scales scales = this_scale_and_another();
+  ASSERT_TRUE(scales.before) << "no figures for a display of " << scales.first << " DPI";
+  const DpiLayout *before = scales.before, *after = scales.after;
+  MainWindowFixture fixture(two_sites());
+  HWND window = fixture.window();
+  ASSERT_TRUE(window);
+  expect_window_size(window, *before);
+  expect_site_column(*before);
+  HWND list = control_handle(Control::ResultList);
+  EXPECT_EQ(list_column_title(list, kColSite), L"网站");
+
+  ResultHit hit = make_test_hit("片名1", "0123456789abcdef0123456789abcdef01234567");
+  hit.cells[kColSite] = "甲站、乙站";
+  result_window().add_hits({hit});
+  ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, 2000));
+  EXPECT_EQ(list_cell_text(list, 0, kColSite), "甲站、乙站");
+
+  move_to_scale(window, *after, 100, 50);
+  expect_site_column(*after);
+  EXPECT_EQ(list_cell_text(list, 0, kColSite), "甲站、乙站");
 }
 
 }  // namespace

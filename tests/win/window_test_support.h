@@ -72,6 +72,30 @@ inline bool pump_until(const std::function<bool()>& done, int milliseconds = 100
   return true;
 }
 
+// A window of this process of class `window_class` that shows (a message
+// box, a popup menu, a tip), or null.
+inline HWND shown_window_of_class(const wchar_t* window_class) {
+  struct Search {
+    const wchar_t* window_class;
+    HWND found;
+  } search{window_class, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        Search& search = *reinterpret_cast<Search*>(param);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t cls[64] = {};
+        GetClassNameW(window, cls, 64);
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || std::wstring(cls) != search.window_class) {
+          return TRUE;
+        }
+        search.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // The main window for one test; destroyed without asking at the end.
 class MainWindowFixture {
 public:
@@ -122,17 +146,6 @@ public:
   size_t closed() const { return closed_.load(); }
 
 private:
-  static BOOL CALLBACK find_box(HWND window, LPARAM found) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t cls[32] = {};
-    GetClassNameW(window, cls, 32);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(cls) == L"#32770") {
-      *reinterpret_cast<HWND*>(found) = window;
-      return FALSE;
-    }
-    return TRUE;
-  }
   // The box's icon control is 20 on Windows and stc1 (0x440) under Wine.
   static HICON box_icon(HWND box) {
     for (int id : {20, 0x440}) {
@@ -143,8 +156,7 @@ private:
   void run() {
     size_t next = 0;
     while (!stop_ && next < answers_.size()) {
-      HWND box = nullptr;
-      EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
+      HWND box = shown_window_of_class(L"#32770");
       if (!box) {
         Sleep(10);
         continue;

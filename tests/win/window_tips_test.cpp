@@ -1,0 +1,117 @@
+// The window's tips, with the mouse resting where a user's would: a title cut
+// by its column shows whole, and the status line's whole text shows one site
+// a line.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/main_window_win32.h"
+#include "app/status_line_win32.h"
+#include "app/window_controls_win32.h"
+#include "search/result_rows.h"
+#include "tests/win/actions_test_support.h"
+#include "tests/win/window_test_support.h"
+#include "win32/dpi_win32.h"
+
+namespace {
+
+std::wstring repeated(const wchar_t* piece, int times) {
+  std::wstring text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+Text repeated_text(const Text& piece, int times) {
+  Text text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Rests the mouse on `point` (in `window`'s client area) and gives the text
+// of the tip that shows within `milliseconds`; nothing when none does.
+std::wstring tip_when_resting_on(HWND window, POINT point, int milliseconds = 3000) {
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x - 1, point.y);  // the mouse moves there
+  pump_messages(30);
+  SetCursorPos(point.x, point.y);
+  if (!pump_until([] { return shown_window_of_class(TOOLTIPS_CLASSW) != nullptr; }, milliseconds)) return L"(no tip)";
+  return wide_window_text(shown_window_of_class(TOOLTIPS_CLASSW));
+}
+
+// The middle of a row's title cell in the list.
+POINT title_cell(int row) {
+  RECT cell{LVIR_BOUNDS, kColTitle, 0, 0};
+  SendMessageW(control_handle(Control::ResultList), LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
+  return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+}
+
+TEST(WindowTips, ATitleCutByItsColumnShowsWholeWhileTheMouseRestsOnIt) {
+  MainWindowFixture fixture;
+  ASSERT_TRUE(fixture.window());
+  SetForegroundWindow(fixture.window());
+  const Text hash = "0123456789abcdef0123456789abcdef01234567";
+  // 60 characters are wider than the title column's 355 pixels; a title of
+  // a megabyte shows as much as a tip holds.
+  result_window().add_hits({make_test_hit("片名1", hash), make_test_hit(repeated_text("纪录片", 20), hash),
+                            make_test_hit(repeated_text("纪", 1 << 19), hash),
+                            make_test_hit(repeated_text("地球脉动", 20), hash)});
+  HWND list = control_handle(Control::ResultList);
+  ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }, 2000));
+  EXPECT_EQ(tip_when_resting_on(list, title_cell(1)), repeated(L"纪录片", 20));
+  // From cell to cell, each its own title.
+  EXPECT_EQ(tip_when_resting_on(list, title_cell(3)), repeated(L"地球脉动", 20));
+  EXPECT_EQ(tip_when_resting_on(list, title_cell(2)), std::wstring(1023, L'纪'));
+  // A title that fits has none; nor has the size beside a cut title.
+  EXPECT_EQ(tip_when_resting_on(list, title_cell(0), 1500), L"(no tip)");
+  POINT size = title_cell(1);
+  size.x += 200;
+  EXPECT_EQ(tip_when_resting_on(list, size, 1500), L"(no tip)");
+}
+
+// The tip's text as the tip itself gives it.
+std::wstring status_tip_text_shown() {
+  std::wstring buffer(4096, L'\0');
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = GetParent(control_handle(Control::StatusLabel));
+  tool.uId = reinterpret_cast<UINT_PTR>(control_handle(Control::StatusLabel));
+  tool.lpszText = buffer.data();
+  SendMessageW(status_tip(), TTM_GETTEXTW, buffer.size(), reinterpret_cast<LPARAM>(&tool));
+  return buffer.c_str();
+}
+
+TEST(WindowTips, TheStatusLinesTipShowsItsWholeTextOneSiteALine) {
+  MainWindowFixture fixture;
+  ASSERT_TRUE(fixture.window());
+  SetForegroundWindow(fixture.window());
+  ASSERT_TRUE(status_tip());
+  // Lines break where the text breaks them, up to the window's width.
+  EXPECT_EQ(SendMessageW(status_tip(), TTM_GETMAXTIPWIDTH, 0, 0),
+            MulDiv(629, static_cast<int>(window_dpi(fixture.window())), 96));
+  EXPECT_EQ(status_tip_text_shown(), L"多次点击下一页可批量搜索");
+
+  const struct {
+    Text status;
+    std::wstring tip;
+  } cases[] = {
+      {"搜索完毕共获取【12】条信息（丙站：无法连接网站）（丁站：网站没有响应）",
+       L"搜索完毕共获取【12】条信息\r\n（丙站：无法连接网站）\r\n（丁站：网站没有响应）"},
+      {"正在搜索....（1/3）", L"正在搜索....（1/3）"},
+      // A site's name of any length: the tip holds what a tip may, 1023 units.
+      {"搜索失败：" + repeated_text("甲", 5000), L"搜索失败：" + std::wstring(1018, L'甲')},
+      {"搜索失败：甲站：无法连接网站；乙站：网站没有响应", L"搜索失败：\r\n甲站：无法连接网站；\r\n乙站：网站没有响应"},
+  };
+  for (const auto& c : cases) {
+    set_control_text(Control::StatusLabel, c.status);
+    EXPECT_EQ(status_tip_text_shown(), c.tip) << c.status.substr(0, 100);
+  }
+  // The last one shows while the mouse rests on the label.
+  const RECT label = client_rect_of(control_handle(Control::StatusLabel));
+  EXPECT_EQ(tip_when_resting_on(fixture.window(), POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2}),
+            L"搜索失败：\r\n甲站：无法连接网站；\r\n乙站：网站没有响应");
+}
+
+}  // namespace
