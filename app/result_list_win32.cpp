@@ -34,6 +34,10 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
     {"网站", 0, 80, LVCFMT_CENTER},  // the site(s) that gave the hit
 }};
 
+// With one site the list has the seven columns it always had; the site
+// column comes only when there are several sites to tell apart.
+size_t columns_for(ListSites sites) { return sites == ListSites::Several ? kColumns.size() : kColSite; }
+
 int column_width(size_t column, ListSites sites, UINT dpi) {
   const ColumnSpec& spec = kColumns[column];
   return scale_to_dpi(sites == ListSites::Several ? spec.width_several_sites : spec.width_one_site, dpi);
@@ -47,11 +51,11 @@ void order_columns(HWND list, ListSites sites) {
   std::array<int, kColumnCount> order{};
   size_t next = 0;
   for (bool shown : {true, false}) {
-    for (size_t i = 0; i < kColumns.size(); ++i) {
+    for (size_t i = 0; i < columns_for(sites); ++i) {
       if ((column_width(i, sites, kDesignDpi) > 0) == shown) order[next++] = static_cast<int>(i);
     }
   }
-  SendMessageW(list, LVM_SETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+  SendMessageW(list, LVM_SETCOLUMNORDERARRAY, next, reinterpret_cast<LPARAM>(order.data()));
 }
 
 // Every change of the list's length redraws its scroll bars, a costly step
@@ -109,7 +113,7 @@ void set_up_columns(HWND list, ListSites sites, UINT dpi) {
   SendMessageW(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
   SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
   SendMessageW(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
-  for (size_t i = 0; i < kColumns.size(); ++i) {
+  for (size_t i = 0; i < columns_for(sites); ++i) {
     std::wstring title = to_wide(kColumns[i].title);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
@@ -151,7 +155,7 @@ void ResultList::warm_up_row_drawing() {
 }
 
 void ResultList::scale_columns(UINT dpi) {
-  for (size_t i = 0; i < kColumns.size(); ++i) {
+  for (size_t i = 0; i < columns_for(sites_); ++i) {
     SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(column_width(i, sites_, dpi), 0));
   }
   set_control_tip_width(title_tip_, list_width(list_));
