@@ -48,27 +48,45 @@ POINT title_cell(int row) {
   return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
 }
 
+// The title tip's text with the mouse at `point` of the list, asked for as
+// the tip asks when the mouse has rested there (the resting itself is the
+// tooltip control's; how long Wine takes to show it varies too much to wait
+// for in a test); empty: no tip.
+std::wstring title_tip_at(HWND list, POINT point) {
+  ClientToScreen(list, &point);
+  SetCursorPos(point.x, point.y);
+  pump_messages(10);
+  NMTTDISPINFOW request{};
+  request.hdr.hwndFrom = main_result_list().title_tip();
+  request.hdr.idFrom = reinterpret_cast<UINT_PTR>(list);
+  request.hdr.code = TTN_GETDISPINFOW;
+  SendMessageW(GetParent(list), WM_NOTIFY, request.hdr.idFrom, reinterpret_cast<LPARAM>(&request));
+  return request.lpszText && request.lpszText != LPSTR_TEXTCALLBACKW ? request.lpszText : L"";
+}
+
 TEST(WindowTips, ATitleCutByItsColumnShowsWholeWhileTheMouseRestsOnIt) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
   SetForegroundWindow(fixture.window());
+  ASSERT_TRUE(main_result_list().title_tip());
   const Text hash = "0123456789abcdef0123456789abcdef01234567";
-  // 60 characters are wider than the title column's 355 pixels; a title of
-  // a megabyte shows as much as a tip holds.
-  result_window().add_hits({make_test_hit("片名1", hash), make_test_hit(repeated_text("纪录片", 20), hash),
+  // 180 characters are far wider than the title column's 355 pixels in any
+  // font a prefix may give the list; a title of a megabyte shows as much as
+  // a tip holds.
+  result_window().add_hits({make_test_hit("片名1", hash), make_test_hit(repeated_text("纪录片", 60), hash),
                             make_test_hit(repeated_text("纪", 1 << 19), hash),
-                            make_test_hit(repeated_text("地球脉动", 20), hash)});
+                            make_test_hit(repeated_text("地球脉动", 45), hash)});
   HWND list = control_handle(Control::ResultList);
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }, 2000));
-  EXPECT_EQ(tip_when_resting_on(list, title_cell(1)), repeated(L"纪录片", 20));
+  EXPECT_EQ(title_tip_at(list, title_cell(1)), repeated(L"纪录片", 60));
   // From cell to cell, each its own title.
-  EXPECT_EQ(tip_when_resting_on(list, title_cell(3)), repeated(L"地球脉动", 20));
-  EXPECT_EQ(tip_when_resting_on(list, title_cell(2)), std::wstring(1023, L'纪'));
+  EXPECT_EQ(title_tip_at(list, title_cell(3)), repeated(L"地球脉动", 45));
+  EXPECT_EQ(title_tip_at(list, title_cell(2)), std::wstring(1023, L'纪'));
   // A title that fits has none; nor has the size beside a cut title.
-  EXPECT_EQ(tip_when_resting_on(list, title_cell(0), 1500), L"(no tip)");
+  EXPECT_EQ(title_tip_at(list, title_cell(0)), L"");
   POINT size = title_cell(1);
   size.x += 200;
-  EXPECT_EQ(tip_when_resting_on(list, size, 1500), L"(no tip)");
+  EXPECT_EQ(title_tip_at(list, size), L"");
 }
 
 // The tip's text as the tip itself gives it.
