@@ -31,6 +31,7 @@
 // and what is wrong) and that key keeps its default, while the rest of the
 // file is taken as given.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "search/page_layout.h"
@@ -40,6 +41,10 @@
 
 // One thing wrong with the file.
 struct SettingsProblem {
+  SettingsProblem() = default;
+  SettingsProblem(std::size_t line_number, Text key_name, Text text, Text site_name = Text())
+      : line(line_number), key(std::move(key_name)), what(std::move(text)), site(std::move(site_name)) {}
+
   std::size_t line = 0;  // 1-based; 0 for the file as a whole
   Text key;              // the key that keeps its default ("address"); empty for a line that is no setting
   Text what;             // for the user: code page 936, no line number, no full stop
