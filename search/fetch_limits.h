@@ -29,9 +29,9 @@ struct FetchRoute {
 
 // How much room a body that needs `needed` bytes gets when its room of
 // `capacity` bytes is full: twice as much, so that it is copied seldom; but
-// once half of the announced length is reached, the announced length itself
-// (what a site announces is believed only as far as what has come bears it
-// out, so a site that announces 200 MB and sends 10 KB does not cost 200 MB,
-// and a 40 MB page costs 40 MB and a copy of less than half of it).
+// once that would reach a quarter of the announced length, the announced
+// length itself (what a site announces is believed only as far as what has
+// come bears it out, so a site that announces 200 MB and sends 10 KB does
+// not cost 200 MB, and a 40 MB page costs 40 MB and a copy of a fifth of it).
 std::size_t next_body_capacity(std::size_t capacity, std::size_t needed, std::optional<std::uint64_t> announced,
                                std::size_t limit);

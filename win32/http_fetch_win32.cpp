@@ -89,7 +89,10 @@ BodyEnd read_body(HttpExchange& exchange, std::string& body, size_t limit, std::
     const bool as_announced = announced && used >= *announced && body.capacity() == used;
     std::string aside;
     std::string& into = used >= limit || as_announced ? aside : body;
-    const size_t most = used >= limit ? 1 : std::min(kReadPiece, limit - used);
+    size_t most = used >= limit ? 1 : std::min(kReadPiece, limit - used);
+    // Up to the announced end, no further: room is made for the page as it
+    // was announced, not for a piece past it.
+    if (announced && used < *announced) most = static_cast<size_t>(std::min<std::uint64_t>(most, *announced - used));
     if (&into == &body && body.capacity() - used < most) {
       body.reserve(next_body_capacity(body.capacity(), used + most, announced, limit));
     }

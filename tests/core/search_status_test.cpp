@@ -106,8 +106,8 @@ TEST(SearchStatus, TipPutsEachSiteOnALineOfItsOwn) {
 
 namespace {
 
-// A body's room doubles, and takes the announced length once half of it is
-// reached; never beyond the limit, never less than what is needed.
+// A body's room doubles, and takes the announced length once a quarter of it
+// is reached; never beyond the limit, never less than what is needed.
 TEST(BodyCapacity, GrowsByDoublingThenToTheAnnouncedLength) {
   constexpr size_t kMb = 1 << 20;
   const struct {
@@ -117,7 +117,8 @@ TEST(BodyCapacity, GrowsByDoublingThenToTheAnnouncedLength) {
   } cases[] = {
       {4 * kMb, 5 * kMb, std::nullopt, 256 * kMb, 8 * kMb},
       {4 * kMb, 5 * kMb, 40 * kMb, 256 * kMb, 8 * kMb},
-      {16 * kMb, 17 * kMb, 40 * kMb, 256 * kMb, 40 * kMb},   // 32 MB would pass half of it
+      {8 * kMb, 9 * kMb, 40 * kMb, 256 * kMb, 40 * kMb},     // 16 MB would pass a quarter of it
+      {32 * kMb, 33 * kMb, 200 * kMb, 256 * kMb, 200 * kMb},   // 64 MB would pass a quarter of it
       {4 * kMb, 5 * kMb, 200 * kMb, 256 * kMb, 8 * kMb},     // a large announcement is not believed yet
       {128 * kMb, 129 * kMb, 300 * kMb, 256 * kMb, 256 * kMb},  // more than the limit is never made room for
       {0, 1000, std::nullopt, 256 * kMb, 1000},
