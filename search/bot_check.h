@@ -7,7 +7,8 @@
 
 // Whether a page's bytes hold the marks of a challenge: the form or script
 // of the common bot checks (Cloudflare's challenge and Turnstile, reCAPTCHA,
-// hCaptcha). The marks are ASCII, so the page's encoding does not matter.
+// hCaptcha) within its first megabyte. The marks are ASCII, so the page's
+// encoding does not matter.
 bool holds_bot_check_marks(const std::string& page);
 
 // Whether a `cf-mitigated` header's value says the answer is a challenge.

@@ -304,6 +304,7 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
   const FetchResult challenge_page{
       "<html><form id=\"challenge-form\" action=\"/cdn-cgi/challenge-platform/h/b\"></form></html>",
       FetchOutcome::kWhole, 403};
+  const FetchResult padded_challenge{challenge_page.body + std::string(3 << 20, ' '), FetchOutcome::kWhole, 200};
   const FetchResult page_with_captcha{page + "<div class=\"g-recaptcha\"></div>", FetchOutcome::kWhole, 200};
   const FetchResult proxy_unusable{"", FetchOutcome::kProxyUnusable, 0};
   const struct {
@@ -326,6 +327,8 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
       {"a rate limit, then a page", {limited, found, found}, 2, {"http://b"}, "搜索完毕共获取【4】条信息"},
       {"a bot check everywhere", {checked, checked, limited}, 3, {}, "搜索失败：网站限制了访问次数，请稍后再试"},
       {"a challenge page, then the page", {challenge_page, found, found}, 2, {"http://b"}, "搜索完毕共获取【4】条信息"},
+      {"a challenge padded to megabytes", {padded_challenge, found, found}, 2, {"http://b"},
+       "搜索完毕共获取【4】条信息"},
       {"challenge pages only", {challenge_page, challenge_page, challenge_page}, 3, {}, "搜索失败：网站要求人机验证"},
       {"a page with hits is a page, marks or not", {page_with_captcha, found, found}, 1, {"http://a"},
        "搜索完毕共获取【4】条信息"},
