@@ -27,39 +27,6 @@ public:
   ScreenPoint keyboard_menu_point() override { return g_results.keyboard_menu_point(); }
 };
 
-// Workers' requests, each sent to the window's thread with the search's
-// ticket and carried out whole there (window_procedure_win32.cpp). Nothing is
-// sent once the window has gone.
-class MainResultWindow : public ResultWindow {
-public:
-  // 0: whichever search is the newest at the moment of each call.
-  explicit MainResultWindow(std::uint64_t ticket) : ticket_(ticket) {}
-  void clear_list() override { send(WM_APP_CLEAR_LIST, nullptr); }
-  void set_status(const Text& text) override { send(WM_APP_SET_STATUS, &text); }
-  void add_hits(std::vector<ResultHit> hits) override {
-    const size_t count = hits.size();
-    const LRESULT taken = send(WM_APP_ADD_HITS, &hits);
-    // The worker's search ends as one that ran out of memory would.
-    if (taken == kWindowOutOfMemory) throw std::bad_alloc();
-    if (taken != 1 && taken != kStaleSearch) g_dropped_hits += static_cast<unsigned>(count);
-  }
-  int row_count() override { return static_cast<int>(send(WM_APP_ROW_COUNT, nullptr)); }
-  void name_sites(int row, const Text& sites) override {
-    const SiteCell cell{row, &sites};
-    send(WM_APP_NAME_SITES, &cell);
-  }
-
-private:
-  // Returns the answer, or 0 (with nothing done) when there is no window.
-  LRESULT send(UINT message, const void* argument) const {
-    HWND window = g_window.load();
-    if (!window) return 0;
-    const std::uint64_t ticket = ticket_ ? ticket_ : search_tickets().newest();
-    return SendMessageW(window, message, static_cast<WPARAM>(ticket), reinterpret_cast<LPARAM>(argument));
-  }
-  const std::uint64_t ticket_;
-};
-
 }  // namespace
 
 void main_window_created(HWND window) { g_window = window; }
@@ -100,8 +67,31 @@ SearchTickets& search_tickets() {
   return tickets;
 }
 
-std::unique_ptr<ResultWindow> result_window_for(std::uint64_t ticket) {
-  return std::make_unique<MainResultWindow>(ticket);
+void MainResultWindow::clear_list() { send(WM_APP_CLEAR_LIST, nullptr); }
+
+void MainResultWindow::set_status(const Text& text) { send(WM_APP_SET_STATUS, &text); }
+
+void MainResultWindow::add_hits(std::vector<ResultHit> hits) {
+  const size_t count = hits.size();
+  const LRESULT taken = send(WM_APP_ADD_HITS, &hits);
+  // The worker's search ends as one that ran out of memory would.
+  if (taken == kWindowOutOfMemory) throw std::bad_alloc();
+  if (taken != 1 && taken != kStaleSearch) g_dropped_hits += static_cast<unsigned>(count);
+}
+
+int MainResultWindow::row_count() { return static_cast<int>(send(WM_APP_ROW_COUNT, nullptr)); }
+
+void MainResultWindow::name_sites(int row, const Text& sites) {
+  const SiteCell cell{row, &sites};
+  send(WM_APP_NAME_SITES, &cell);
+}
+
+// Returns the answer, or 0 (with nothing done) when there is no window.
+LRESULT MainResultWindow::send(UINT message, const void* argument) const {
+  HWND window = g_window.load();
+  if (!window) return 0;
+  const std::uint64_t ticket = ticket_ ? ticket_ : search_tickets().newest();
+  return SendMessageW(window, message, static_cast<WPARAM>(ticket), reinterpret_cast<LPARAM>(argument));
 }
 
 ResultWindow& result_window() {

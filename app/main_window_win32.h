@@ -44,11 +44,25 @@ std::shared_ptr<const SearchSettings> main_window_settings();
 SearchTickets& search_tickets();
 
 // --- for workers, from their own threads -----------------------------------
-// The window as the search with ticket `ticket` sees it. Each call is carried
-// out whole on the window's thread, and only while that search is the newest;
-// once the window is closing, or the search is stale, calls do nothing (a row
-// count then reads 0).
-std::unique_ptr<ResultWindow> result_window_for(std::uint64_t ticket);
+// The window as the search with ticket `ticket` sees it (0: whichever search
+// is the newest at the moment of each call). Each call is sent to the
+// window's thread with the ticket and carried out whole there, and only while
+// that search is the newest; once the window is closing, or the search is
+// stale, calls do nothing (a row count then reads 0). Nothing is sent once
+// the window has gone.
+class MainResultWindow : public ResultWindow {
+public:
+  explicit MainResultWindow(std::uint64_t ticket) : ticket_(ticket) {}
+  void clear_list() override;
+  void set_status(const Text& text) override;
+  void add_hits(std::vector<ResultHit> hits) override;
+  int row_count() override;
+  void name_sites(int row, const Text& sites) override;
+
+private:
+  LRESULT send(UINT message, const void* argument) const;
+  const std::uint64_t ticket_;
+};
 // The window as the newest search at the moment of each call sees it.
 ResultWindow& result_window();
 // How many hits were handed to the window after it had begun closing, and so

@@ -43,16 +43,18 @@ void run_search_with_ticket(std::int32_t page, const Text& keyword, std::shared_
                             const std::shared_ptr<SearchTicket>& ticket) {
   // run_search tells every failure in the status line; this only keeps an
   // exception from the setting up (out of memory) from ending the program.
+  // The window is the search's own from the start, so that even that
+  // failure is told only while the search is the newest.
+  MainResultWindow window(ticket->number);
   try {
-    const std::unique_ptr<ResultWindow> window = result_window_for(ticket->number);
     const auto fetch = [](const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch) {
       return http_get(target, route, watch);
     };
-    const SearchServices services{std::move(settings), fetch,           pump_thread_messages, *window,
+    const SearchServices services{std::move(settings), fetch,           pump_thread_messages, window,
                                   page_text,           &address_memory(), &ticket->stale};
     run_search(page, keyword, services);
   } catch (...) {
-    if (!ticket->stale.stopped()) result_window().set_status(kOutOfMemoryStatus);
+    window.set_status(kOutOfMemoryStatus);
   }
   finished_workers.fetch_add(1);
 }
