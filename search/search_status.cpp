@@ -23,23 +23,15 @@ Text row_count_text(int rows) { return "共获取【" + std::to_string(rows) + "
 
 }  // namespace
 
-Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows) {
+Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end) {
   if (const char* failure = fetch_outcome_row(outcome).failure) return failure;
   if (error_page(http_status, page_hits)) {
     if (http_status == 429) return "搜索失败：网站限制了访问次数，请稍后再试";
     return "搜索失败：网站返回" + std::to_string(http_status);
   }
+  // A page was there to read (whole or short): its hits may have been read short.
+  if (!read_to_end) return "页面未能读完" + row_count_text(rows);
   return (outcome == FetchOutcome::kIncomplete ? "页面不完整" : "搜索完毕") + row_count_text(rows);
-}
-
-Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end) {
-  // Only a page that was there to read can have been read short; a failure
-  // stays what it was.
-  const bool page_read = outcome == FetchOutcome::kWhole || outcome == FetchOutcome::kIncomplete;
-  if (read_to_end || !page_read || error_page(http_status, page_hits)) {
-    return final_search_status(outcome, http_status, page_hits, rows);
-  }
-  return "页面未能读完" + row_count_text(rows);
 }
 
 Text receiving_status(std::size_t bytes) {

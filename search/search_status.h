@@ -12,18 +12,17 @@ extern const Text kOutOfMemoryStatus;      // a worker ran out of memory
 extern const Text kInternalFailureStatus;  // anything else that stopped a worker
 
 // The status once the page is done. `page_hits`: the hits this page gave;
-// `rows`: the list's row count now (other workers' rows included).
+// `rows`: the list's row count now (other workers' rows included);
+// `read_to_end`: whether the page's hits were read to its end (false when a
+// pattern was stopped by the engine's bounds).
 //   a failed fetch        -> its outcome's text (search/fetch_outcomes.cpp),
 //                            e.g. "搜索失败：无法连接网站"
 //   429, no hits on the page -> "搜索失败：网站限制了访问次数，请稍后再试"
 //   status outside 2xx, no hits on the page -> "搜索失败：网站返回" + code
+//   not read to its end   -> "页面未能读完共获取【rows】条信息"
 //   incomplete            -> "页面不完整共获取【rows】条信息"
 //   otherwise             -> "搜索完毕共获取【rows】条信息"
-Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows);
-// The same for a page that arrived but whose hits were not read to its end
-// (a pattern stopped by the engine's bounds): where the search would be done,
-// "页面未能读完共获取【rows】条信息".
-Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end);
+Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end = true);
 
 // While a page has been arriving for a while: how much of it has come,
 // "正在搜索....（已收到 350 KB）", in KB below 1 MB and in MB with one

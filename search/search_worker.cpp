@@ -1,7 +1,6 @@
 #include "search/search_worker.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -144,6 +143,28 @@ FetchResult fetch_from_first_answering(std::size_t site_index, std::int32_t page
   return fetched;
 }
 
+// The page's text, decoded over the fetched bytes, so that the page is never
+// held twice, and read as the page is a text: up to its first zero byte;
+// handed to the actions, and the layout's six patterns run over it. Gives
+// the worker's own hold on the text (another worker's replacement or the
+// release at exit never frees the text its patterns run over); null when the
+// search went stale before the text was handed over.
+PageTextSlot::Handle read_page(std::string body, const PageLayout& layout, const SearchServices& services,
+                               std::array<RegexObject, 6>& objects) {
+  PageTextSlot::Handle decoded = std::make_shared<const Text>(
+      decode_page_text(std::move(body), layout.page_encoding == TextEncoding::kUtf8));
+  if (gone_stale(services)) return nullptr;
+  services.page_text.publish(decoded);
+  for (size_t i = 0; i < objects.size(); ++i) objects[i].create(layout.patterns[i], decoded);
+  return decoded;
+}
+
+// A pattern that the engine's bounds stopped before the page's end may have
+// left hits unread.
+bool read_to_end(const std::array<RegexObject, 6>& objects) {
+  return std::none_of(objects.begin(), objects.end(), [](const RegexObject& object) { return object.cut_short(); });
+}
+
 void search_page(std::int32_t page, const Text& keyword, const SearchServices& services) {
   const PageLayout& layout = services.settings->sites.at(0).layout;
   std::array<RegexObject, 6> objects;
@@ -154,36 +175,19 @@ void search_page(std::int32_t page, const Text& keyword, const SearchServices& s
   if (gone_stale(services)) return;
   services.window.set_status(kSearchingStatus);
 
-  PageTextSlot::Handle decoded;
-  FetchOutcome outcome;
-  int http_status;
-  {
-    FetchResult fetched = fetch_from_first_answering(0, page, keyword, services);
-    outcome = fetched.outcome;
-    http_status = fetched.http_status;
-    // Decoded over its own bytes, so that the page is never held twice, and
-    // read as the page is a text: up to its first zero byte.
-    if (gone_stale(services)) return;
-    decoded = std::make_shared<const Text>(
-        decode_page_text(std::move(fetched.body), layout.page_encoding == TextEncoding::kUtf8));
-  }
+  FetchResult fetched = fetch_from_first_answering(0, page, keyword, services);
   if (gone_stale(services)) return;
-  // The worker keeps its own hold: another worker's replacement or the
-  // release at exit never frees the text its patterns run over.
-  services.page_text.publish(decoded);
-
-  for (size_t i = 0; i < objects.size(); ++i) objects[i].create(layout.patterns[i], decoded);
+  const PageTextSlot::Handle decoded = read_page(std::move(fetched.body), layout, services, objects);
+  if (!decoded) return;
   hand_hits_to_window(objects, services);
   if (gone_stale(services)) return;
 
   const int page_hits = objects[0].match_count();
-  // A pattern that the engine's bounds stopped before the page's end may
-  // have left hits unread: the status must not say the search is done.
-  const bool read_to_end =
-      std::none_of(objects.begin(), objects.end(), [](const RegexObject& object) { return object.cut_short(); });
   const int rows = services.window.row_count();
   if (gone_stale(services)) return;
-  services.window.set_status(final_search_status(outcome, http_status, page_hits, rows, read_to_end));
+  // A page whose hits were not read to its end is not a search that is done.
+  services.window.set_status(
+      final_search_status(fetched.outcome, fetched.http_status, page_hits, rows, read_to_end(objects)));
 
   // Objects go in table order, then the worker's hold on its text.
   for (RegexObject& object : objects) object = RegexObject();
@@ -212,20 +216,15 @@ SiteAnswer read_site(std::size_t index, std::int32_t page, const Text& keyword, 
     answer.outcome = fetched.outcome;
     answer.http_status = fetched.http_status;
     if (gone_stale(services)) return answer;
-    const PageTextSlot::Handle decoded = std::make_shared<const Text>(
-        decode_page_text(std::move(fetched.body), site.layout.page_encoding == TextEncoding::kUtf8));
-    if (gone_stale(services)) return answer;
-    services.page_text.publish(decoded);
     std::array<RegexObject, 6> objects;
-    for (size_t i = 0; i < objects.size(); ++i) objects[i].create(site.layout.patterns[i], decoded);
+    if (!read_page(std::move(fetched.body), site.layout, services, objects)) return answer;
     PageHits hits(objects);
     for (ResultHit hit; !gone_stale(services) && hits.next(hit);) {
       hit.cells[kColSite] = site.name;
       answer.hits.push_back(std::move(hit));
     }
     answer.page_hits = objects[0].match_count();
-    answer.read_to_end =
-        std::none_of(objects.begin(), objects.end(), [](const RegexObject& object) { return object.cut_short(); });
+    answer.read_to_end = read_to_end(objects);
   } catch (const std::bad_alloc&) {
     answer.hits.clear();
     answer.failure = kOutOfMemoryStatus;
