@@ -12,3 +12,14 @@ bool is_host_name(const Text& host);
 // 1 to 65535 in at most five decimal digits, written again without leading
 // zeros; nothing otherwise.
 std::optional<Text> port_number(const Text& port);
+
+// "host" or "host:port", as written after a scheme and a login: split at the
+// last ':' outside an IPv6 address's brackets and checked, each problem naming
+// the value as `shown` does ("地址“…”", "代理“…”"). Without a port,
+// `missing_port` (what follows `shown`) is the problem when it is given.
+struct HostPortRead {
+  Text host;                 // an IPv6 address with its brackets
+  std::optional<Text> port;  // as port_number writes it; none when left out
+  Text problem;              // empty when both are sound
+};
+HostPortRead read_host_port(const Text& text, const Text& shown, const char* missing_port = nullptr);

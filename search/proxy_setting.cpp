@@ -32,7 +32,6 @@ ProxySettingRead problem(const Text& what) {
   return ProxySettingRead{ProxySetting{ProxySetting::Kind::kUnusable, "", "", "", ""}, what};
 }
 
-
 }  // namespace
 
 ProxySettingRead read_proxy_setting(const Text& value) {
@@ -68,20 +67,9 @@ ProxySettingRead read_proxy_setting(const Text& value) {
   if (host_and_port.find_first_of("/?#") != Text::npos) return problem("代理" + shown + "只能是主机名和端口，不能带路径");
   if (at != Text::npos && user.empty()) return problem("代理" + shown + "的登录名是空的");
 
-  const size_t bracket = host_and_port.find(']');
-  const size_t port_colon = host_and_port.rfind(':');
-  if (port_colon == Text::npos || (bracket != Text::npos && port_colon < bracket)) {
-    return problem("代理" + shown + "没有写端口（例如 127.0.0.1:7890）");
-  }
-  const Text host = host_and_port.substr(0, port_colon);
-  const Text port_text = host_and_port.substr(port_colon + 1);
-  const std::optional<Text> port = port_number(port_text);
-  if (!port) return problem("代理" + shown + "的端口“" + port_text + "”不是 1 到 65535 之间的数");
-  if (host.empty()) return problem("代理" + shown + "中没有主机名");
-  if (!is_host_name(host)) {
-    return problem("代理" + shown + "的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
-  }
-  ProxySetting setting{ProxySetting::Kind::kNamed, host, *port, percent_decoded(user),
+  const HostPortRead read = read_host_port(host_and_port, "代理" + shown, "没有写端口（例如 127.0.0.1:7890）");
+  if (!read.problem.empty()) return problem(read.problem);
+  ProxySetting setting{ProxySetting::Kind::kNamed, read.host, *read.port, percent_decoded(user),
                        has_password ? percent_decoded(login.substr(colon + 1)) : Text()};
   return ProxySettingRead{setting, ""};
 }

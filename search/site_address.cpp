@@ -49,20 +49,10 @@ SiteAddressRead read_site_address(const Text& value, Text (*quote)(const Text&))
   // A login before the host is refused before the host and the port are
   // quoted on their own, which would show the password.
   if (find_char(rest, '@') != Text::npos) return problem(shown + "中不能写登录名和密码（“@”之前的部分）");
-  Text host = rest;
-  address.port = address.secure ? 443 : 80;
-  const size_t bracket = find_char(rest, ']');
-  const size_t colon = rest.rfind(':');
-  if (colon != Text::npos && (bracket == Text::npos || colon > bracket)) {
-    host = rest.substr(0, colon);
-    const std::optional<Text> port = port_number(rest.substr(colon + 1));
-    if (!port) return problem(shown + "的端口“" + rest.substr(colon + 1) + "”不是 1 到 65535 之间的数");
-    address.port = static_cast<std::uint16_t>(std::stoi(*port));
-  }
-  if (host.empty()) return problem(shown + "中没有主机名");
-  if (!is_host_name(host)) {
-    return problem(shown + "的主机名“" + host + "”中有不能用的字符（只能用字母、数字、“-”、“_”和“.”）");
-  }
+  const HostPortRead host_port = read_host_port(rest, shown);
+  if (!host_port.problem.empty()) return problem(host_port.problem);
+  address.port = host_port.port ? static_cast<std::uint16_t>(std::stoi(*host_port.port)) : address.secure ? 443 : 80;
+  Text host = host_port.host;
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   address.host = host;
   return SiteAddressRead{address, Text()};
