@@ -36,7 +36,9 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
 
 // With one site the list has the seven columns it always had; the site
 // column comes only when there are several sites to tell apart.
-size_t columns_for(ListSites sites) { return sites == ListSites::Several ? kColumns.size() : kColSite; }
+size_t columns_for(ListSites sites) {
+  return sites == ListSites::Several ? kColumns.size() : static_cast<size_t>(kColSite);
+}
 
 int column_width(size_t column, ListSites sites, UINT dpi) {
   const ColumnSpec& spec = kColumns[column];

@@ -69,16 +69,12 @@ public:
   // The mouse moved in the list: a tip of another title cell than the one
   // showing goes.
   void on_mouse_move();
-
-private:
-  int title_row_at_cursor() const;
-  void answer_title_tip(NMTTDISPINFOW& request);
-
-public:
   // The tip that shows a cut title whole.
   HWND title_tip() const { return title_tip_; }
 
 private:
+  int title_row_at_cursor() const;
+  void answer_title_tip(NMTTDISPINFOW& request);
   bool fits_title_column(const std::wstring& text) const;
   void add_hit(ResultHit& hit);
   void schedule_new_rows();

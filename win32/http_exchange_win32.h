@@ -13,6 +13,10 @@
 
 #include "search/fetch_result.h"
 
+// The User-Agent both ways send: the one the search site has always seen
+// from this program.
+inline constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
 class HttpExchange {
 public:
   using Clock = std::chrono::steady_clock;

@@ -27,7 +27,6 @@ bool winsock_started() {
 
 namespace {
 
-constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 // An answer's head larger than this is no answer a search site gives.
 constexpr size_t kMostHeadBytes = 64 * 1024;
 constexpr size_t kReadPiece = 256 * 1024;
@@ -261,7 +260,7 @@ private:
     const std::string site = host_and_port(target_);
     // Through a proxy the request line names the whole address.
     std::string text = "GET " + (proxied() ? "http://" + site + target_.path : target_.path) + " HTTP/1.0\r\n";
-    text += "User-Agent: " + std::string(kAgent) + "\r\n";
+    text += "User-Agent: " + std::string(kUserAgent) + "\r\n";
     text += "Accept: */*\r\n";
     text += "Host: " + site + "\r\n";
     if (proxied()) {

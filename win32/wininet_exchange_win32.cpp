@@ -23,7 +23,6 @@ namespace {
 // the keyword's code page 936 bytes to the wire unchanged, where the wide
 // interfaces would re-encode them. The program splits the address itself
 // (split_http_address), so no ANSI URL parser ever measures it.
-constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 // An internet handle for each way of reaching the site (direct, the system's
 // proxy, a named proxy): opened on the first fetch that uses it and kept for
@@ -57,17 +56,17 @@ Session internet_session(const ProxySetting& proxy) {
   Session session;
   switch (proxy.kind) {
     case ProxySetting::Kind::kDirect:
-      session.handle = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+      session.handle = InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
       break;
     case ProxySetting::Kind::kSystem:
-      session.handle = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+      session.handle = InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
       if (session.handle) take_system_proxy(session);
       break;
     case ProxySetting::Kind::kNamed: {
       // For http and https alike. "<-loopback>": Windows would otherwise
       // pass a site on this computer by the proxy that was asked for.
       const std::string server = proxy.host + ":" + proxy.port;
-      session.handle = InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PROXY, server.c_str(), "<-loopback>", 0);
+      session.handle = InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PROXY, server.c_str(), "<-loopback>", 0);
       session.proxied = true;
       break;
     }
