@@ -2,6 +2,8 @@
 // worker; nothing here waits for a worker.
 #include <windows.h>
 
+#include <new>
+
 #include "app/commands_win32.h"
 #include "app/focus_memory_win32.h"
 #include "app/main_window_win32.h"
@@ -9,6 +11,7 @@
 #include "app/program_state.h"
 #include "app/search_worker_win32.h"
 #include "app/window_controls_win32.h"
+#include "search/search_status.h"
 #include "win32/message_box_win32.h"
 
 namespace {
@@ -21,10 +24,15 @@ bool require_keyword() {
   return false;
 }
 
-// The worker gets the page and keyword as they are now, so a later command
-// never changes what an earlier worker fetches.
-void start_search() {
-  start_search_thread(page_counter, control_text(Control::KeywordBox), main_window_settings());
+// The search gets the page and keyword as they are now, so a later command
+// never changes what an earlier page fetches. Nothing may leave a command:
+// memory that runs out while the search is set up is told.
+void search_now(SearchCommand command) {
+  try {
+    start_search(command, page_counter, control_text(Control::KeywordBox), main_window_settings());
+  } catch (const std::bad_alloc&) {
+    set_control_text(Control::StatusLabel, kOutOfMemoryStatus);
+  }
 }
 
 }  // namespace
@@ -32,14 +40,14 @@ void start_search() {
 void search_command() {
   if (!require_keyword()) return;
   page_counter = page_from_number(text_to_number(control_text(Control::PageBox)));
-  start_search();
+  search_now(SearchCommand::kSearch);
 }
 
 void next_page_command() {
   if (!require_keyword()) return;
   set_control_text(Control::PageBox, next_page_text(control_text(Control::PageBox)));
   page_counter = text_to_integer(control_text(Control::PageBox));
-  start_search();
+  search_now(SearchCommand::kPage);
 }
 
 void previous_page_command() {
@@ -48,7 +56,7 @@ void previous_page_command() {
   if (!previous) return;
   set_control_text(Control::PageBox, *previous);
   page_counter = text_to_integer(control_text(Control::PageBox));
-  start_search();
+  search_now(SearchCommand::kPage);
 }
 
 void handle_keyword_key(unsigned virtual_key, bool, bool, bool) {

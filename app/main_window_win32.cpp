@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/app_messages_win32.h"
@@ -67,35 +69,44 @@ SearchTickets& search_tickets() {
   return tickets;
 }
 
-void MainResultWindow::clear_list() { send(WM_APP_CLEAR_LIST, nullptr); }
+namespace {
 
-void MainResultWindow::set_status(const Text& text) { send(WM_APP_SET_STATUS, &text); }
+// On the window's thread alone.
+std::optional<SearchBatch> g_newest_search;
+
+}  // namespace
+
+SearchBatch* newest_search() { return g_newest_search ? &*g_newest_search : nullptr; }
+
+SearchBatch& begin_search(SearchBatch search) {
+  return g_newest_search.emplace(std::move(search));
+}
 
 void MainResultWindow::add_hits(std::vector<ResultHit> hits) {
   const size_t count = hits.size();
-  const LRESULT taken = send(WM_APP_ADD_HITS, &hits);
-  // The worker's search ends as one that ran out of memory would.
+  const LRESULT taken = send(WM_APP_ADD_HITS, reinterpret_cast<LPARAM>(&hits));
+  // The worker's page ends as one that ran out of memory would.
   if (taken == kWindowOutOfMemory) throw std::bad_alloc();
-  if (taken != 1 && taken != kStaleSearch) g_dropped_hits += static_cast<unsigned>(count);
+  if (taken != 1) g_dropped_hits += static_cast<unsigned>(count);
 }
 
-int MainResultWindow::row_count() { return static_cast<int>(send(WM_APP_ROW_COUNT, nullptr)); }
+void MainResultWindow::page_arriving(std::size_t bytes) { send(WM_APP_PAGE_ARRIVING, static_cast<LPARAM>(bytes)); }
 
-void MainResultWindow::name_sites(int row, const Text& sites) {
-  const SiteCell cell{row, &sites};
-  send(WM_APP_NAME_SITES, &cell);
+void MainResultWindow::page_ended(const SiteEnd& end) {
+  const PageEnd ended{page_, site_, end};
+  send(WM_APP_PAGE_ENDED, reinterpret_cast<LPARAM>(&ended));
 }
 
 // Returns the answer, or 0 (with nothing done) when there is no window.
-LRESULT MainResultWindow::send(UINT message, const void* argument) const {
+LRESULT MainResultWindow::send(UINT message, LPARAM argument) const {
   HWND window = g_window.load();
   if (!window) return 0;
   const std::uint64_t ticket = ticket_ ? ticket_ : search_tickets().newest();
-  return SendMessageW(window, message, static_cast<WPARAM>(ticket), reinterpret_cast<LPARAM>(argument));
+  return SendMessageW(window, message, static_cast<WPARAM>(ticket), argument);
 }
 
 ResultWindow& result_window() {
-  static MainResultWindow window(0);
+  static MainResultWindow window(0, 0, 0);
   return window;
 }
 

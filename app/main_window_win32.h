@@ -6,12 +6,14 @@
 // window_controls_win32.h.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "actions/result_view.h"
 #include "app/result_list_win32.h"
 #include "search/result_window.h"
+#include "search/search_batch.h"
 #include "search/search_ticket.h"
 #include "search/site.h"
 #include "text/text.h"
@@ -39,31 +41,35 @@ ResultView& result_view();
 void main_window_settings_given(std::shared_ptr<const SearchSettings> settings);
 std::shared_ptr<const SearchSettings> main_window_settings();
 
-// Which search command is the newest: the commands take a ticket on the
-// window's thread, and the window carries out only that search's changes.
+// Which search is the newest: the commands take a ticket on the window's
+// thread, and the window shows only that search's rows and status.
 SearchTickets& search_tickets();
+// The newest search, or null before the first; it becomes `search`.
+SearchBatch* newest_search();
+SearchBatch& begin_search(SearchBatch search);
 
 // --- for workers, from their own threads -----------------------------------
-// The window as the search with ticket `ticket` sees it (0: whichever search
-// is the newest at the moment of each call). Each call is sent to the
-// window's thread with the ticket and carried out whole there, and only while
-// that search is the newest; once the window is closing, or the search is
-// stale, calls do nothing (a row count then reads 0). Nothing is sent once
-// the window has gone.
+// The window as site `site`'s page in place `page` of the search with
+// ticket `ticket` sees it (ticket 0: whichever search is the newest at the
+// moment of each call). Each call is sent to the window's thread with the
+// ticket and carried out whole there: hits become rows, and the page's end
+// shows in the status line, only while that search is the newest; every
+// search's records are collected. Nothing is sent once the window has gone.
 class MainResultWindow : public ResultWindow {
 public:
-  explicit MainResultWindow(std::uint64_t ticket) : ticket_(ticket) {}
-  void clear_list() override;
-  void set_status(const Text& text) override;
+  MainResultWindow(std::uint64_t ticket, std::size_t page, std::size_t site)
+      : ticket_(ticket), page_(page), site_(site) {}
   void add_hits(std::vector<ResultHit> hits) override;
-  int row_count() override;
-  void name_sites(int row, const Text& sites) override;
+  void page_arriving(std::size_t bytes) override;
+  void page_ended(const SiteEnd& end) override;
 
 private:
-  LRESULT send(UINT message, const void* argument) const;
+  LRESULT send(UINT message, LPARAM argument) const;
   const std::uint64_t ticket_;
+  const std::size_t page_;
+  const std::size_t site_;
 };
-// The window as the newest search at the moment of each call sees it.
+// The window as the newest search's first page of its first site sees it.
 ResultWindow& result_window();
 // How many hits were handed to the window after it had begun closing, and so
 // dropped.

@@ -1,6 +1,7 @@
 #include "app/result_list_win32.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -77,21 +78,6 @@ constexpr UINT kFirstRowsMs = USER_TIMER_MINIMUM;
 // The room a report list leaves on each side of a cell's text, at 96 DPI.
 constexpr int kCellMargin = 6;
 
-// The collected text is kept in pieces of this size: appending never copies
-// what was collected before.
-constexpr size_t kCollectedPiece = 1 << 20;
-
-// The piece a record of `bytes` goes into, with room for it already made,
-// so that appending the record cannot fail.
-Text& room_for_record(std::vector<Text>& pieces, size_t bytes) {
-  if (pieces.empty() || pieces.back().capacity() - pieces.back().size() < bytes) {
-    Text piece;
-    piece.reserve(std::max(kCollectedPiece, bytes));
-    pieces.push_back(std::move(piece));
-  }
-  return pieces.back();
-}
-
 // Puts as much of `cell` as a buffer of `size` UTF-16 units holds into it,
 // as the list's own items are cut, and ends it. A cell is drawn from its
 // start, so one of megabytes costs a paint no more than a short one.
@@ -130,12 +116,13 @@ void set_up_columns(HWND list, ListSites sites, UINT dpi) {
 
 }  // namespace
 
-void ResultList::attach(HWND window, HWND list, ListSites sites, UINT dpi) {
+void ResultList::attach(HWND window, HWND list, std::shared_ptr<const SearchSettings> settings, UINT dpi) {
   *this = ResultList();
   window_ = window;
   list_ = list;
-  sites_ = sites;
-  set_up_columns(list, sites, dpi);
+  rows_ = ListRows(std::move(settings));
+  sites_ = rows_.several_sites() ? ListSites::Several : ListSites::One;
+  set_up_columns(list, sites_, dpi);
   title_tip_ = create_control_tip(window, list, list_width(list), true);
   // Both pay only where drawing is slow.
   if (running_under_wine()) {
@@ -147,13 +134,11 @@ void ResultList::attach(HWND window, HWND list, ListSites sites, UINT dpi) {
 // The list's first drawing of a row costs some 15 ms under Wine, more than a
 // frame: one row is drawn at start-up, into a bitmap nobody sees.
 void ResultList::warm_up_row_drawing() {
-  rows_.emplace_back();
-  rows_.back()[kColNumber] = "1";
-  rows_.back()[kColTitle] = "纪录片";
+  warming_up_ = true;
   SendMessageW(list_, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   draw_client_unseen(list_);
   SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-  rows_.clear();
+  warming_up_ = false;
 }
 
 void ResultList::scale_columns(UINT dpi) {
@@ -171,23 +156,20 @@ void ResultList::detach() {
 
 void ResultList::add_hits(std::vector<ResultHit>& hits) {
   const size_t before = rows_.size();
-  try {
-    for (ResultHit& hit : hits) add_hit(hit);
-  } catch (...) {
+  std::vector<size_t> renamed;
+  const auto show = [&] {
+    for (const size_t row : renamed) {
+      if (static_cast<int>(row) < rows_shown_) SendMessageW(list_, LVM_REDRAWITEMS, row, row);
+    }
     if (rows_.size() != before) schedule_new_rows();
+  };
+  try {
+    rows_.add_hits(hits, renamed);
+  } catch (...) {
+    show();
     throw;
   }
-  schedule_new_rows();
-}
-
-// A hit is taken whole or not at all: whatever may fail to allocate (room
-// for its record, its number, its row) comes before its record is appended,
-// which then cannot fail.
-void ResultList::add_hit(ResultHit& hit) {
-  Text& piece = room_for_record(collected_, hit.record.size());
-  hit.cells[kColNumber] = std::to_string(rows_.size() + 1);
-  rows_.push_back(std::move(hit.cells));
-  piece += hit.record;
+  show();
 }
 
 void ResultList::schedule_new_rows() {
@@ -205,14 +187,7 @@ void ResultList::schedule_sync(UINT delay) {
 
 void ResultList::clear_rows() {
   rows_.clear();
-  rows_.shrink_to_fit();
   sync_length();
-}
-
-void ResultList::set_cell(int row, int column, const Text& text) {
-  if (row < 0 || row >= row_count() || column < 0 || column >= kColumnCount) return;
-  rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
-  if (list_ && row < rows_shown_) SendMessageW(list_, LVM_REDRAWITEMS, row, row);
 }
 
 int ResultList::settle_row_count() {
@@ -222,17 +197,10 @@ int ResultList::settle_row_count() {
 
 const Text& ResultList::cell(int row, int column) const {
   static const Text kNone;
-  if (row < 0 || row >= row_count() || column < 0 || column >= kColumnCount) return kNone;
-  return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
-}
-
-Text ResultList::collected_text() const {
-  size_t size = 0;
-  for (const Text& piece : collected_) size += piece.size();
-  Text whole;
-  whole.reserve(size);
-  for (const Text& piece : collected_) whole += piece;
-  return whole;
+  static const std::array<Text, kColumnCount> kWarmUpRow = {"1", "纪录片"};
+  if (row < 0 || column < 0 || column >= kColumnCount) return kNone;
+  if (warming_up_) return row == 0 ? kWarmUpRow[static_cast<size_t>(column)] : kNone;
+  return rows_.cell(static_cast<size_t>(row), static_cast<size_t>(column));
 }
 
 std::optional<Text> ResultList::selected_hash() const {

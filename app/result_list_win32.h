@@ -10,14 +10,15 @@
 
 #include <commctrl.h>
 
-#include <array>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "actions/result_view.h"
+#include "search/list_rows.h"
 #include "search/result_rows.h"
+#include "search/site.h"
 #include "text/text.h"
 
 // Which sites the window's searches ask: with several, the list shows the
@@ -27,34 +28,35 @@ enum class ListSites { One, Several };
 class ResultList {
 public:
   // Takes the list control `list` of `window`: its styles, colours and
-  // columns, their widths for `sites` and `dpi`. Starts with no rows and no
-  // collected text.
-  void attach(HWND window, HWND list, ListSites sites, UINT dpi);
+  // columns, their widths for the sites of `settings` and for `dpi`. Starts
+  // with no rows and no collected text.
+  void attach(HWND window, HWND list, std::shared_ptr<const SearchSettings> settings, UINT dpi);
   // The columns' widths for `dpi` (the window moved to a display of another scale).
   void scale_columns(UINT dpi);
   // Lets go of the window once it is gone; rows and collected text stay readable.
   void detach();
 
-  // Whole hits, in order: each row numbered with the row count once it is
-  // added, its cells kept, its record appended to the collected text. When
-  // memory runs out it throws std::bad_alloc: the hits taken before stay,
-  // each whole, and none is taken in part.
+  // Whole hits, in order, as ListRows::add_hits takes them (with several
+  // sites, one row per torrent); rows whose site cell changed are redrawn.
+  // When memory runs out it throws std::bad_alloc: the hits taken before
+  // stay, each whole, and none is taken in part.
   void add_hits(std::vector<ResultHit>& hits);
+  // The hits' records alone (an overtaken search's), each whole, in order;
+  // throws as add_hits does.
+  void add_records(const std::vector<ResultHit>& hits) { rows_.add_records(hits); }
   // Removes every row; the collected text stays.
   void clear_rows();
 
-  int row_count() const { return static_cast<int>(rows_.size()); }
+  int row_count() const { return warming_up_ ? 1 : static_cast<int>(rows_.size()); }
   // Tells the list its length if it does not know it yet, then gives the row
   // count: what a worker's final status names is what the list shows.
   int settle_row_count();
-  // Changes one cell of a row (from 0) that exists, and redraws the row.
-  void set_cell(int row, int column, const Text& text);
   // The text of one cell; the empty text for a row or column that does not exist.
   const Text& cell(int row, int column) const;
   // The hidden info-hash column of the selected row; nothing when none is selected.
   std::optional<Text> selected_hash() const;
   // Every record appended since start-up, in order; never cleared.
-  Text collected_text() const;
+  Text collected_text() const { return rows_.collected_text(); }
   // The screen point at the bottom-left corner of the selected row, which is
   // scrolled into view first; the list's top-left corner when none is selected.
   ScreenPoint keyboard_menu_point();
@@ -76,7 +78,6 @@ private:
   int title_row_at_cursor() const;
   void answer_title_tip(NMTTDISPINFOW& request);
   bool fits_title_column(const std::wstring& text) const;
-  void add_hit(ResultHit& hit);
   void schedule_new_rows();
   void warm_up_row_drawing();
   void schedule_sync(UINT delay);
@@ -90,10 +91,10 @@ private:
   HWND title_tip_ = nullptr;
   int tip_row_ = -1;
   std::wstring tip_text_;
-  // Neither grows by moving what it holds: a page of hits never waits while
-  // megabytes of earlier rows or records are copied to fresh memory.
-  std::deque<std::array<Text, kColumnCount>> rows_;
-  std::vector<Text> collected_;  // in pieces of about a megabyte
+  ListRows rows_;
+  // While the list's first drawing of a row is made at start-up: the list
+  // shows one made-up row.
+  bool warming_up_ = false;
   // How many rows the list has been told of, and in how many milliseconds it
   // is due to learn of more (0: not due).
   int rows_shown_ = 0;

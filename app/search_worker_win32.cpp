@@ -3,19 +3,23 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "app/main_window_win32.h"
+#include "app/window_controls_win32.h"
 #include "search/address_memory.h"
+#include "search/fetch_turns.h"
 #include "search/page_text.h"
-#include "search/search_status.h"
+#include "search/search_batch.h"
 #include "search/search_ticket.h"
 #include "search/search_worker.h"
 #include "win32/http_fetch_win32.h"
 
 namespace {
 
-std::atomic<unsigned> finished_workers{0};
+std::atomic<unsigned> finished_pages{0};
 
 // Lets the worker's own thread process what is waiting for it.
 void pump_thread_messages() {
@@ -26,59 +30,82 @@ void pump_thread_messages() {
   }
 }
 
-struct SearchJob {
-  std::int32_t page;
-  Text keyword;
-  std::shared_ptr<const SearchSettings> settings;
-  std::shared_ptr<SearchTicket> ticket;
-};
-
 // Which address of each site answered last, for the rest of the run.
 AddressMemory& address_memory() {
   static AddressMemory memory;
   return memory;
 }
 
-void run_search_with_ticket(std::int32_t page, const Text& keyword, std::shared_ptr<const SearchSettings> settings,
-                            const std::shared_ptr<SearchTicket>& ticket) {
-  // run_search tells every failure in the status line; this only keeps an
-  // exception from the setting up (out of memory) from ending the program.
-  // The window is the search's own from the start, so that even that
-  // failure is told only while the search is the newest.
-  MainResultWindow window(ticket->number);
-  try {
-    const auto fetch = [](const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch) {
-      return http_get(target, route, watch);
-    };
-    const SearchServices services{std::move(settings), fetch,           pump_thread_messages, window,
-                                  page_text,           &address_memory(), &ticket->stale};
-    run_search(page, keyword, services);
-  } catch (...) {
-    window.set_status(kOutOfMemoryStatus);
-  }
-  finished_workers.fetch_add(1);
+// Whose turn it is to fetch, for the rest of the run. Never destroyed: jobs
+// may still run when the program ends, and end with it.
+FetchTurns& fetch_turns() {
+  static FetchTurns* turns = new FetchTurns();
+  return *turns;
 }
 
-DWORD WINAPI run_search_job(LPVOID parameter) {
-  std::unique_ptr<SearchJob> job(static_cast<SearchJob*>(parameter));
-  run_search_with_ticket(job->page, job->keyword, job->settings, job->ticket);
-  return 0;
+// One page of one search: how many of its sites' jobs have yet to end.
+struct PageJobs {
+  explicit PageJobs(std::size_t sites) : remaining(sites) {}
+  std::atomic<std::size_t> remaining;
+  void one_ended() {
+    if (remaining.fetch_sub(1) == 1) finished_pages.fetch_add(1);
+  }
+};
+
+FetchResult fetch_page(const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch) {
+  return http_get(target, route, watch);
+}
+
+void run_job(const std::shared_ptr<SearchTicket>& ticket, std::size_t place, std::size_t site, std::int32_t page,
+             const Text& keyword, const std::shared_ptr<const SearchSettings>& settings) {
+  MainResultWindow window(ticket->number, place, site);
+  const SearchServices services{settings,   fetch_page, pump_thread_messages, window,
+                                page_text, &address_memory(), &ticket->stale, &ticket->hand_over};
+  run_site_page(page, keyword, site, services);
+}
+
+std::uint64_t next_page_run() {
+  static std::uint64_t runs = 0;  // the window's thread alone
+  return ++runs;
 }
 
 }  // namespace
 
-void search_worker(std::int32_t page, const Text& keyword, std::shared_ptr<const SearchSettings> settings) {
-  run_search_with_ticket(page, keyword, std::move(settings), search_tickets().take());
+void start_search(SearchCommand command, std::int32_t page, const Text& keyword,
+                  std::shared_ptr<const SearchSettings> settings) {
+  SearchBatch* search = newest_search();
+  if (command != SearchCommand::kPage || !search || !search->joined_by(keyword)) {
+    // From this moment the searches before this one show nothing more.
+    search = &begin_search(SearchBatch(search_tickets().take(), keyword, settings));
+  }
+  const std::size_t place = search->add_page(page);
+  main_result_list().clear_rows();
+  set_control_text(Control::StatusLabel, search->status(0));
+
+  const std::shared_ptr<SearchTicket> ticket = search->ticket();
+  const std::size_t sites = settings->sites.size();
+  const auto jobs = std::make_shared<PageJobs>(sites);
+  const std::uint64_t run = next_page_run();
+  for (std::size_t site = 0; site < sites; ++site) {
+    FetchJob job;
+    job.site = site;
+    job.search = run;
+    job.overtaken = &ticket->stale;
+    job.run = [ticket, place, site, page, keyword, settings, jobs] {
+      run_job(ticket, place, site, page, keyword, settings);
+      jobs->one_ended();
+    };
+    job.dropped = [ticket, place, site, jobs](bool overtaken) {
+      // No thread to be had: the page ends as one that failed.
+      if (!overtaken) {
+        SiteEnd end;
+        end.failure = ReadingFailure::kInternal;
+        MainResultWindow(ticket->number, place, site).page_ended(end);
+      }
+      jobs->one_ended();
+    };
+    fetch_turns().queue(std::move(job));
+  }
 }
 
-void start_search_thread(std::int32_t page, const Text& keyword, std::shared_ptr<const SearchSettings> settings) {
-  // The ticket is taken here, on the commands' thread: from this moment the
-  // searches before this one hand the window nothing more.
-  auto job = std::make_unique<SearchJob>(SearchJob{page, keyword, std::move(settings), search_tickets().take()});
-  HANDLE thread = CreateThread(nullptr, 0, run_search_job, job.get(), 0, nullptr);
-  if (!thread) return;
-  job.release();  // the thread owns it now
-  CloseHandle(thread);
-}
-
-unsigned finished_search_worker_count() { return finished_workers.load(); }
+unsigned finished_search_worker_count() { return finished_pages.load(); }

@@ -49,8 +49,7 @@ bool on_create(HWND window) {
   const UINT dpi = window_dpi(window);
   if (!create_window_controls(window, dpi)) return false;
   if (!create_status_tip(window, control_handle(Control::StatusLabel), status_tip_width(dpi))) return false;
-  const ListSites sites = main_window_settings()->sites.size() > 1 ? ListSites::Several : ListSites::One;
-  main_result_list().attach(window, control_handle(Control::ResultList), sites, dpi);
+  main_result_list().attach(window, control_handle(Control::ResultList), main_window_settings(), dpi);
   for (int i = 0; i < static_cast<int>(Control::Count); ++i) {
     const Control control = static_cast<Control>(i);
     if (has_control_message_events(control)) SetWindowSubclass(control_handle(control), control_events_proc, 1, 0);
@@ -125,36 +124,61 @@ void on_nc_destroy() {
 // nothing more is taken over; the sender counts the hits it could not hand over.
 bool owns_window(WPARAM ticket) { return search_tickets().is_newest(ticket); }
 
-LRESULT on_clear_list() {
-  main_result_list().clear_rows();
-  return 0;
+// The newest search, when `ticket` is its; null for any other.
+SearchBatch* newest_search_of(WPARAM ticket) {
+  SearchBatch* search = newest_search();
+  return search && owns_window(ticket) && search->ticket()->number == ticket ? search : nullptr;
 }
 
-LRESULT on_row_count() { return main_result_list().settle_row_count(); }
-
-LRESULT on_set_status(const Text& text) {
-  set_control_text(Control::StatusLabel, text);
-  return 0;
+void show_status(const Text& text) {
+  if (text != control_text(Control::StatusLabel)) set_control_text(Control::StatusLabel, text);
 }
 
-// Memory that runs out while the hits are taken ends the change there: the
-// hits taken before are whole, the collected text stays, and the status
-// says why the rest did not come. Nothing may leave a window procedure.
-LRESULT on_add_hits(std::vector<ResultHit>& hits) {
+// The row count is settled only for a final status: what it names is what
+// the list shows.
+void show_search_status(const SearchBatch& search) {
+  show_status(search.status(search.running() ? 0 : main_result_list().settle_row_count()));
+}
+
+// The newest search's hits become rows and records; an overtaken search's
+// add their records alone. Memory that runs out while the hits are taken
+// ends the change there: the hits taken before are whole, the collected text
+// stays, and the status says why the rest did not come. Nothing may leave a
+// window procedure.
+LRESULT on_add_hits(WPARAM ticket, std::vector<ResultHit>& hits) {
+  const bool shown = owns_window(ticket);
   try {
-    main_result_list().add_hits(hits);
+    if (shown) {
+      main_result_list().add_hits(hits);
+    } else {
+      main_result_list().add_records(hits);
+    }
   } catch (const std::bad_alloc&) {
-    try {
-      on_set_status(kOutOfMemoryStatus);
-    } catch (...) {
+    if (shown) {
+      try {
+        if (SearchBatch* search = newest_search_of(ticket)) search->ran_out_of_memory();
+        show_status(kOutOfMemoryStatus);
+      } catch (...) {
+      }
     }
     return kWindowOutOfMemory;
   }
   return 1;  // taken over
 }
 
-LRESULT on_name_sites(const SiteCell& cell) {
-  main_result_list().set_cell(cell.row, kColSite, *cell.sites);
+LRESULT on_page_arriving(WPARAM ticket, std::size_t bytes) {
+  if (SearchBatch* search = newest_search_of(ticket)) {
+    search->arriving(bytes);
+    show_search_status(*search);
+  }
+  return 0;
+}
+
+LRESULT on_page_ended(WPARAM ticket, const PageEnd& ended) {
+  if (SearchBatch* search = newest_search_of(ticket)) {
+    search->ended(ended.page, ended.site, ended.end);
+    show_search_status(*search);
+  }
   return 0;
 }
 
@@ -197,20 +221,15 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_NCDESTROY:
       on_nc_destroy();
       break;
-    // A worker's change is carried out only while its search is the newest:
-    // a command on this thread makes the searches before it stale, so
-    // nothing of theirs comes after it.
-    case WM_APP_CLEAR_LIST:
-      return g_closing || !owns_window(wparam) ? 0 : on_clear_list();
-    case WM_APP_ROW_COUNT:
-      return g_closing || !owns_window(wparam) ? 0 : on_row_count();
-    case WM_APP_SET_STATUS:
-      return g_closing || !owns_window(wparam) ? 0 : on_set_status(*reinterpret_cast<const Text*>(lparam));
-    case WM_APP_NAME_SITES:
-      return g_closing || !owns_window(wparam) ? 0 : on_name_sites(*reinterpret_cast<const SiteCell*>(lparam));
+    // A worker's rows and status are shown only while its search is the
+    // newest: a command on this thread makes the searches before it stale,
+    // so nothing of theirs shows after it.
     case WM_APP_ADD_HITS:
-      if (!g_closing && !owns_window(wparam)) return kStaleSearch;
-      return g_closing ? 0 : on_add_hits(*reinterpret_cast<std::vector<ResultHit>*>(lparam));
+      return g_closing ? 0 : on_add_hits(wparam, *reinterpret_cast<std::vector<ResultHit>*>(lparam));
+    case WM_APP_PAGE_ARRIVING:
+      return g_closing ? 0 : on_page_arriving(wparam, static_cast<std::size_t>(lparam));
+    case WM_APP_PAGE_ENDED:
+      return g_closing ? 0 : on_page_ended(wparam, *reinterpret_cast<const PageEnd*>(lparam));
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }

@@ -11,17 +11,17 @@ namespace {
 constexpr FetchOutcomeRow kOutcomes[] = {
     {FetchOutcome::kWhole, "whole", nullptr, false},
     {FetchOutcome::kIncomplete, "incomplete", nullptr, false},
-    {FetchOutcome::kUnreachable, "unreachable", "搜索失败：无法连接网站", true},
-    {FetchOutcome::kNoAnswer, "no answer", "搜索失败：网站没有响应", true},
-    {FetchOutcome::kProxyUnreachable, "proxy unreachable", "搜索失败：无法连接代理服务器", false},
-    {FetchOutcome::kProxyRefused, "proxy refused", "搜索失败：代理服务器拒绝访问", false},
-    {FetchOutcome::kCertificateInvalid, "certificate invalid", "搜索失败：网站证书无效", true},
-    {FetchOutcome::kInsecureRedirect, "insecure redirect", "搜索失败：网站要求转到不加密的地址", false},
-    {FetchOutcome::kBotCheck, "bot check", "搜索失败：网站要求人机验证", true},
+    {FetchOutcome::kUnreachable, "unreachable", "无法连接网站", true},
+    {FetchOutcome::kNoAnswer, "no answer", "网站没有响应", true},
+    {FetchOutcome::kProxyUnreachable, "proxy unreachable", "无法连接代理服务器", false},
+    {FetchOutcome::kProxyRefused, "proxy refused", "代理服务器拒绝访问", false},
+    {FetchOutcome::kCertificateInvalid, "certificate invalid", "网站证书无效", true},
+    {FetchOutcome::kInsecureRedirect, "insecure redirect", "网站要求转到不加密的地址", false},
+    {FetchOutcome::kBotCheck, "bot check", "网站要求人机验证", true},
     // The settings ask for a proxy that cannot be used: nothing goes out directly.
-    {FetchOutcome::kProxyUnusable, "proxy unusable", "搜索失败：代理设置有误，请检查 quenlit.ini", false},
+    {FetchOutcome::kProxyUnusable, "proxy unusable", "代理设置有误，请检查 quenlit.ini", false},
     // Never shown: an overtaken search says nothing more.
-    {FetchOutcome::kStopped, "stopped", "搜索已被新的搜索取代", false},
+    {FetchOutcome::kStopped, "stopped", "已被新的搜索取代", false},
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ enum class FetchOutcome {
 struct FetchOutcomeRow {
   FetchOutcome outcome;
   const char* name;     // a word for messages and tests
-  const char* failure;  // the status line's text for it; null when the site gave a page
+  const char* failure;  // why the search failed, after "搜索失败：" in the status line; null when the site gave a page
   bool try_next;        // whether the search goes on to the site's next address
 };
 const FetchOutcomeRow& fetch_outcome_row(FetchOutcome outcome);

@@ -2,6 +2,7 @@
 // Turning the six field patterns' matches into list rows and collected records,
 // one hit at a time; the worker (search_worker.cpp) runs the loop over them.
 #include <array>
+#include <cstddef>
 #include <limits>
 
 #include "regex/regex_object.h"
@@ -39,11 +40,13 @@ struct FieldSpec {
 };
 extern const std::array<FieldSpec, 6> kFields;
 
-// One hit, handed whole to the window's thread: columns 1..6 and the record.
-// Column 0 (the row number) is worked out where the row is added.
+// One hit, handed whole to the window's thread: columns 1..6, the record and
+// the site that gave it. Column 0 (the row number) and the site column are
+// worked out where the row is added.
 struct ResultHit {
   std::array<Text, kColumnCount> cells;
   Text record;
+  std::size_t site = 0;  // its index in the settings
 };
 
 // The record of one hit as appended to the collected text (three CRLF lines).

@@ -1,5 +1,6 @@
 #include "search/search_status.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,9 +10,10 @@
 const Text kSearchingStatus = "正在搜索....";
 const Text kOutOfMemoryStatus = "搜索失败：内存不足";
 const Text kInternalFailureStatus = "搜索失败：程序出错";
-const Text kFailedPrefix = "搜索失败：";
 
 namespace {
+
+const Text kFailedPrefix = "搜索失败：";
 
 // An error page is a failure only when it gives nothing: a page with hits
 // is shown whatever its status. (0: the answer carried no status code.)
@@ -21,17 +23,80 @@ bool error_page(int http_status, int page_hits) {
 
 Text row_count_text(int rows) { return "共获取【" + std::to_string(rows) + "】条信息"; }
 
-}  // namespace
+// How a page that came is told, better to worse.
+enum class PageHead { kDone, kIncomplete, kNotReadToEnd };
+const char* head_text(PageHead head) {
+  switch (head) {
+    case PageHead::kIncomplete:
+      return "页面不完整";
+    case PageHead::kNotReadToEnd:
+      return "页面未能读完";
+    default:
+      return "搜索完毕";
+  }
+}
 
-Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end) {
-  if (const char* failure = fetch_outcome_row(outcome).failure) return failure;
-  if (error_page(http_status, page_hits)) {
-    if (http_status == 429) return "搜索失败：网站限制了访问次数，请稍后再试";
-    return "搜索失败：网站返回" + std::to_string(http_status);
+// What one end means for the status line: whether a page came, how it is
+// told, and why it is not whole (empty when it is).
+struct EndReading {
+  bool page_came;
+  PageHead head;
+  Text why;
+};
+
+EndReading read_end(const SiteEnd& end) {
+  if (end.failure == ReadingFailure::kInternal) return {false, PageHead::kDone, "程序出错"};
+  if (const char* failure = fetch_outcome_row(end.outcome).failure) return {false, PageHead::kDone, failure};
+  if (error_page(end.http_status, end.hits)) {
+    if (end.http_status == 429) return {false, PageHead::kDone, "网站限制了访问次数，请稍后再试"};
+    return {false, PageHead::kDone, "网站返回" + std::to_string(end.http_status)};
   }
   // A page was there to read (whole or short): its hits may have been read short.
-  if (!read_to_end) return "页面未能读完" + row_count_text(rows);
-  return (outcome == FetchOutcome::kIncomplete ? "页面不完整" : "搜索完毕") + row_count_text(rows);
+  if (!end.read_to_end) return {true, PageHead::kNotReadToEnd, head_text(PageHead::kNotReadToEnd)};
+  if (end.outcome == FetchOutcome::kIncomplete) return {true, PageHead::kIncomplete, head_text(PageHead::kIncomplete)};
+  return {true, PageHead::kDone, ""};
+}
+
+}  // namespace
+
+Text search_status(const std::vector<NamedEnd>& ends, int rows) {
+  for (const NamedEnd& named : ends) {
+    if (named.end.failure == ReadingFailure::kOutOfMemory) return kOutOfMemoryStatus;
+  }
+  std::vector<EndReading> readings;
+  readings.reserve(ends.size());
+  bool page_came = false;
+  PageHead worst = PageHead::kDone;
+  for (const NamedEnd& named : ends) {
+    readings.push_back(read_end(named.end));
+    if (readings.back().page_came) {
+      page_came = true;
+      worst = std::max(worst, readings.back().head);
+    }
+  }
+  if (!page_came && !ends.empty()) {
+    Text status = kFailedPrefix;
+    for (size_t i = 0; i < ends.size(); ++i) {
+      if (i) status += "；";
+      if (!ends[i].name.empty()) status += ends[i].name + "：";
+      status += readings[i].why;
+    }
+    return status;
+  }
+  Text status = head_text(worst) + row_count_text(rows);
+  for (size_t i = 0; i < ends.size(); ++i) {
+    if (!ends[i].name.empty() && !readings[i].why.empty()) status += "（" + ends[i].name + "：" + readings[i].why + "）";
+  }
+  return status;
+}
+
+Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end) {
+  SiteEnd end;
+  end.outcome = outcome;
+  end.http_status = http_status;
+  end.hits = page_hits;
+  end.read_to_end = read_to_end;
+  return search_status({NamedEnd{"", end}}, rows);
 }
 
 Text receiving_status(std::size_t bytes) {
@@ -47,17 +112,12 @@ Text receiving_status(std::size_t bytes) {
   return kSearchingStatus + "（已收到 " + amount + "）";
 }
 
-Text sites_final_status(int rows, bool any_page, const std::vector<SiteFailure>& failures) {
-  if (!any_page && !failures.empty()) {
-    Text status = kFailedPrefix;
-    for (size_t i = 0; i < failures.size(); ++i) {
-      status += (i ? "；" : "") + failures[i].site + "：" + failures[i].failure;
-    }
-    return status;
-  }
-  Text status = "搜索完毕" + row_count_text(rows);
-  for (const SiteFailure& failure : failures) status += "（" + failure.site + "：" + failure.failure + "）";
-  return status;
+Text sites_searching_status(std::size_t answered, std::size_t sites) {
+  return kSearchingStatus + "（" + std::to_string(answered) + "/" + std::to_string(sites) + "）";
+}
+
+Text pages_searching_status(std::size_t done, std::size_t pages) {
+  return kSearchingStatus + "（已完成 " + std::to_string(done) + "/" + std::to_string(pages) + " 页）";
 }
 
 namespace {

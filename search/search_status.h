@@ -1,27 +1,42 @@
 #pragma once
-// The texts of the status line, and the choice of the final one from how the
-// fetch ended. Each fits the status line's 182 pixels.
+// The texts of the status line, made from how each site's page of a search
+// ended (search/site_end.h). Each fits the status line's 182 pixels, or shows
+// whole in its tip.
 #include <cstddef>
 #include <vector>
 
-#include "search/fetch_result.h"
+#include "search/site_end.h"
 #include "text/text.h"
 
 extern const Text kSearchingStatus;        // "正在搜索...."
-extern const Text kOutOfMemoryStatus;      // a worker ran out of memory
-extern const Text kInternalFailureStatus;  // anything else that stopped a worker
+extern const Text kOutOfMemoryStatus;      // "搜索失败：内存不足"
+extern const Text kInternalFailureStatus;  // "搜索失败：程序出错"
 
-// The status once the page is done. `page_hits`: the hits this page gave;
-// `rows`: the list's row count now (other workers' rows included);
-// `read_to_end`: whether the page's hits were read to its end (false when a
-// pattern was stopped by the engine's bounds).
-//   a failed fetch        -> its outcome's text (search/fetch_outcomes.cpp),
-//                            e.g. "搜索失败：无法连接网站"
-//   429, no hits on the page -> "搜索失败：网站限制了访问次数，请稍后再试"
-//   status outside 2xx, no hits on the page -> "搜索失败：网站返回" + code
-//   not read to its end   -> "页面未能读完共获取【rows】条信息"
-//   incomplete            -> "页面不完整共获取【rows】条信息"
-//   otherwise             -> "搜索完毕共获取【rows】条信息"
+// One site's page of a search, with the name the status line gives it: the
+// site's ("乙站"), the page's ("第 3 页"), both ("第 3 页乙站"), or none when
+// it is the search's only one.
+struct NamedEnd {
+  Text name;
+  SiteEnd end;
+};
+
+// The status once every page of a search has ended; `rows`: the list's rows.
+//   one end, unnamed:
+//     a failed fetch            -> "搜索失败：" + its outcome's reason (search/fetch_outcomes.cpp)
+//     429, no hits on the page  -> "搜索失败：网站限制了访问次数，请稍后再试"
+//     status outside 2xx, no hits on the page -> "搜索失败：网站返回" + code
+//     not read to its end       -> "页面未能读完共获取【rows】条信息"
+//     incomplete                -> "页面不完整共获取【rows】条信息"
+//     otherwise                 -> "搜索完毕共获取【rows】条信息"
+//   several ends: begins as the worst page's one-end text ("搜索完毕" only
+//   when every page that came came whole and was read to its end), then
+//   names each end that did not come whole: "（乙站：网站没有响应）",
+//   "（第 3 页：页面不完整）"; when no page came at all,
+//   "搜索失败：甲站：无法连接网站；乙站：网站没有响应".
+//   Memory that ran out anywhere: "搜索失败：内存不足".
+Text search_status(const std::vector<NamedEnd>& ends, int rows);
+
+// The one-end text above, for one page of one site.
 Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, int rows, bool read_to_end = true);
 
 // While a page has been arriving for a while: how much of it has come,
@@ -29,17 +44,10 @@ Text final_search_status(FetchOutcome outcome, int http_status, int page_hits, i
 // decimal from there on ("正在搜索....（已收到 1.5 MB）").
 Text receiving_status(std::size_t bytes);
 
-// With several sites: the final status once every site has answered. `rows`:
-// the list's rows; `any_page`: whether some site gave a page; `failures`:
-// each site that failed, with its failure (the text after "搜索失败：").
-//   some site gave a page -> "搜索完毕共获取【rows】条信息" + "（丙站：无法连接网站）" per failure
-//   every site failed     -> "搜索失败：甲站：无法连接网站；乙站：网站没有响应"
-struct SiteFailure {
-  Text site;
-  Text failure;
-};
-extern const Text kFailedPrefix;  // "搜索失败："
-Text sites_final_status(int rows, bool any_page, const std::vector<SiteFailure>& failures);
+// While the sites of a search answer: "正在搜索....（1/3）".
+Text sites_searching_status(std::size_t answered, std::size_t sites);
+// While the pages of a batch come: "正在搜索....（已完成 1/3 页）".
+Text pages_searching_status(std::size_t done, std::size_t pages);
 
 // The status as its tip shows it, whole and one site a line: a line break
 // before each "（…）" that names a site and its failure ("（丙站：无法连接网站）"),

@@ -1,9 +1,10 @@
 #pragma once
-// The newest search command owns the window. Each command takes a ticket;
-// taking one makes the ticket before it stale at once, and a stale search
-// hands nothing more to the window (the window checks the ticket on its own
-// thread, where the commands run, so nothing slips in after the newer
-// command) and lets go of its connection.
+// The newest search owns the window. Each search takes a ticket (a page
+// command that joins the running search's batch keeps that search's);
+// taking one makes the ticket before it stale at once: from then on the
+// window shows nothing more of the older search (it checks the ticket on its
+// own thread, where the commands run, so nothing slips in after the newer
+// command), and its pages that have not started never start.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@ struct SearchTicket {
   explicit SearchTicket(std::uint64_t n) : number(n) {}
   const std::uint64_t number;  // 1 for the first search, counting up
   StopSignal stale;            // stops when a newer ticket is taken
+  std::mutex hand_over;        // held by one page of the search while it hands its hits over
 };
 
 class SearchTickets {

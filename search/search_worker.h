@@ -1,17 +1,19 @@
 #pragma once
-// The search worker: fetches one result page and turns its hits into list
-// rows and collected records. Platform-free: the program hands it the fetch,
-// the window and the way its thread yields.
+// The search worker: fetches one site's result page for a page number and a
+// keyword, and hands the window its hits, in page order, and how it ended.
+// Platform-free: the program hands it the fetch, the window and the way its
+// thread yields. A search asks every site of its settings, each site's page
+// a job of its own (search/fetch_turns.h).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
+#include <mutex>
 
-#include "search/fetch_result.h"
-#include "search/fetch_watch.h"
 #include "search/address_memory.h"
 #include "search/fetch_limits.h"
+#include "search/fetch_result.h"
+#include "search/fetch_watch.h"
 #include "search/page_address.h"
 #include "search/page_text.h"
 #include "search/result_window.h"
@@ -21,28 +23,31 @@
 
 // What one run needs from the program around it.
 struct SearchServices {
-  // The sites to ask and how (never null): the settings the search carries.
+  // The sites a search asks and how (never null): the settings it carries.
   std::shared_ptr<const SearchSettings> settings;
   // HTTP GET of a page: the body's bytes and how the exchange ended. It is
-  // told the site's route (proxy, time limit), when the search goes stale,
-  // and tells how much has come.
+  // told the site's route (proxy, time limit) and tells how much has come.
   std::function<FetchResult(const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch)> fetch;
   // Processes what is waiting for the worker's own thread; runs between hits.
   std::function<void()> yield;
+  // The window as this page of this search sees it.
   ResultWindow& window;
   PageTextSlot& page_text;
   // Which address of each site answered last: a search starts there and
   // tells it which one answered now. Null: always from the first.
   AddressMemory* addresses = nullptr;
-  // Stops when a newer search command overtakes this search: from then on
-  // the run hands nothing more to the window (no row, record, status or page
-  // text) and ends. Null: it is never overtaken.
-  const StopSignal* stale = nullptr;
+  // Stops when a newer search overtakes this one: a fetch under way goes on
+  // within its time rules (its records are still collected), but no further
+  // address of the site is tried. Null: it is never overtaken.
+  const StopSignal* overtaken = nullptr;
+  // Held while this page hands its hits over, so that the pages of one
+  // search reach the window one whole page at a time. Null: no other page.
+  std::mutex* hand_over = nullptr;
 };
 
-// One run for `page` of `keyword`; returns when the page is done, with the
-// status line telling how it ended, or as soon as it has gone stale. Nothing
-// is thrown out of it: a worker that runs out of memory, or fails in any other
-// way, ends its search with a status that says so (unless it has gone stale),
-// and what was collected before stays.
-void run_search(std::int32_t page, const Text& keyword, const SearchServices& services);
+// One run for `page` of `keyword` at site `site` (its index in the
+// settings); returns when the page is done, having told the window how it
+// ended. Nothing is thrown out of it: running out of memory, or failing in
+// any other way, is told as the page's end, and what was handed over before
+// stays.
+void run_site_page(std::int32_t page, const Text& keyword, std::size_t site, const SearchServices& services);

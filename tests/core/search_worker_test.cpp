@@ -1,5 +1,7 @@
 #include "search/search_worker.h"
 
+#include "search/search_status.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/result_page.h"
@@ -36,42 +38,35 @@ std::string read_fixture_page(const char* name) {
   return bytes.str();
 }
 
-// Records what a worker asks of the window, in order. The window's answer to
-// a row count is its own rows plus the ones it was handed.
+// Records what a worker tells the window, in order, each call as the status
+// line of a one-page search shows it: the page's end as its final status,
+// naming the rows the page handed over.
 class FakeWindow : public ResultWindow {
 public:
-  void clear_list() override {
-    calls.push_back("clear");
-    rows = 0;
-    after_call();
-  }
-  void set_status(const Text& text) override {
-    calls.push_back("status " + text);
-    after_call();
-  }
   void add_hits(std::vector<ResultHit> hits) override {
+    std::lock_guard<std::mutex> hold(lock);
     calls.push_back("hits " + std::to_string(hits.size()));
-    rows += static_cast<int>(hits.size());
     for (ResultHit& hit : hits) handed.push_back(std::move(hit));
     after_call();
   }
-  int row_count() override {
-    calls.push_back("count");
+  void page_arriving(std::size_t bytes) override {
+    std::lock_guard<std::mutex> hold(lock);
+    calls.push_back("status " + receiving_status(bytes));
     after_call();
-    return rows + rows_of_other_workers;
   }
-  void name_sites(int row, const Text& sites) override {
-    calls.push_back("sites " + std::to_string(row) + " " + sites);
-    if (row >= 0 && static_cast<size_t>(row) < handed.size()) handed[static_cast<size_t>(row)].cells[kColSite] = sites;
+  void page_ended(const SiteEnd& end) override {
+    std::lock_guard<std::mutex> hold(lock);
+    ends.push_back(end);
+    calls.push_back("status " + search_status({NamedEnd{"", end}}, static_cast<int>(handed.size())));
     after_call();
   }
 
   // Runs after each call the worker makes (a newer search command, say).
   std::function<void()> after_call = [] {};
+  std::mutex lock;  // pages of one search may share the window
   std::vector<std::string> calls;
   std::vector<ResultHit> handed;
-  int rows = 0;
-  int rows_of_other_workers = 0;
+  std::vector<SiteEnd> ends;
 };
 
 // The settings of one site at each of `origins` ("http://a:81"), with `layout`.
@@ -94,7 +89,7 @@ struct WorkerRun {
   std::vector<Text> answered;  // the origins the worker said answered
   int yields = 0;
   std::shared_ptr<const PageLayout> layout;  // null: the built-in one
-  StopSignal stale;                          // a newer search command stops it
+  StopSignal overtaken;                      // a newer search command stops it
 
   void run(std::int32_t page, const Text& keyword, const std::string& body, const Text& origin = "http://site.test:81") {
     run(page, keyword, FetchResult{body, FetchOutcome::kWhole, 200}, origin);
@@ -133,10 +128,10 @@ struct WorkerRun {
                                   window,
                                   page_text,
                                   &memory,
-                                  &stale};
+                                  &overtaken};
     // On a thread of its own, as the program runs it: what the thread kept
     // for itself goes when it ends.
-    std::thread worker([&] { run_search(page, keyword, services); });
+    std::thread worker([&] { run_site_page(page, keyword, 0, services); });
     worker.join();
     if (const std::optional<size_t> last = memory.answered_last(0)) answered.push_back(origins.at(*last));
   }
@@ -159,15 +154,15 @@ struct WorkerRun {
   }
 };
 
-TEST(SearchWorker, ClearsSearchesHandsEveryHitInOrderThenCountsTheList) {
+TEST(SearchWorker, HandsEveryHitInOrderThenTellsHowThePageEnded) {
   WorkerRun worker;
-  worker.window.rows_of_other_workers = 3;
   worker.run(2, "ubuntu", read_fixture_page("result_page.html"));
 
   EXPECT_EQ(worker.fetched, std::vector<Text>{"http://site.test:81/search/ubuntu_ctime_2.html"});
-  EXPECT_EQ(worker.calls_with_hits_joined(),
-            (std::vector<std::string>{"clear", "status 正在搜索....", "hits 4", "count",
-                                      "status 搜索完毕共获取【7】条信息"}));
+  EXPECT_EQ(worker.calls_with_hits_joined(), (std::vector<std::string>{"hits 4", "status 搜索完毕共获取【4】条信息"}));
+  ASSERT_EQ(worker.window.ends.size(), 1u);
+  EXPECT_EQ(worker.window.ends[0].hits, 4);
+  EXPECT_EQ(worker.window.ends[0].http_status, 200);
   ASSERT_EQ(worker.window.handed.size(), 4u);
   EXPECT_EQ(worker.window.handed[0].record,
             "片名 Ubuntu 22.04 桌面版 amd64 ubuntu.iso创建日期:2023-04-21  文件大小:4.69 GB\r\n"
@@ -214,7 +209,7 @@ TEST(SearchWorker, ALargePageComesInBatchesOfAThousandHitsAtMost) {
   }
 }
 
-TEST(SearchWorker, AnEmptyOrUnmatchedBodyHandsNothingAndCountsTheList) {
+TEST(SearchWorker, AnEmptyOrUnmatchedBodyHandsNothingAndEndsWhole) {
   const struct {
     const char* name;
     std::string body;
@@ -229,8 +224,7 @@ TEST(SearchWorker, AnEmptyOrUnmatchedBodyHandsNothingAndCountsTheList) {
     SCOPED_TRACE(c.name);
     WorkerRun worker;
     worker.run(1, "abc", c.body);
-    EXPECT_EQ(worker.window.calls, (std::vector<std::string>{"clear", "status 正在搜索....", "count",
-                                                             "status 搜索完毕共获取【0】条信息"}));
+    EXPECT_EQ(worker.window.calls, (std::vector<std::string>{"status 搜索完毕共获取【0】条信息"}));
     ASSERT_TRUE(worker.page_text.current());
     EXPECT_EQ(*worker.page_text.current(), c.published);
   }
@@ -349,12 +343,9 @@ TEST(SearchWorker, SeveralAddressesAreTriedInTurnUntilOneAnswers) {
     ASSERT_EQ(worker.fetched.size(), c.asked);
     for (size_t i = 0; i < c.asked; ++i) EXPECT_EQ(worker.fetched[i], origins[i] + "/search/abc_ctime_3.html");
     EXPECT_EQ(worker.answered, c.answered);
-    // The list is cleared once and the status says "正在搜索...." until the end.
-    ASSERT_GE(worker.window.calls.size(), 3u);
-    EXPECT_EQ(worker.window.calls[0], "clear");
-    EXPECT_EQ(worker.window.calls[1], "status 正在搜索....");
+    // The page ends once, as the last address asked ended.
+    EXPECT_EQ(worker.window.ends.size(), 1u);
     EXPECT_EQ(worker.window.calls.back(), std::string("status ") + c.status);
-    EXPECT_EQ(std::count(worker.window.calls.begin(), worker.window.calls.end(), "clear"), 1);
   }
 }
 
@@ -373,8 +364,7 @@ TEST(SearchWorker, AFailureInsideTheWorkerEndsTheSearchWithItsStatus) {
     SCOPED_TRACE(c.name);
     WorkerRun worker;
     worker.run_with(1, "abc", c.fetch);
-    EXPECT_EQ(worker.window.calls,
-              (std::vector<std::string>{"clear", "status 正在搜索....", std::string("status ") + c.status}));
+    EXPECT_EQ(worker.window.calls, (std::vector<std::string>{std::string("status ") + c.status}));
   }
 }
 
@@ -467,56 +457,36 @@ std::string page_of(int hits) {
   return result_page(page);
 }
 
-// A newer search command makes this one stale: from that moment it hands the
-// window nothing more (no row, no record, no status, no page text), whatever
-// it was doing; what it handed over before stays.
-TEST(SearchWorker, AStaleSearchHandsNothingMoreToTheWindow) {
-  const std::string two_batches = page_of(1500);  // more than a batch holds
+// A newer search command overtakes this one: the fetch under way goes on
+// and its page is handed over whole (the window collects its records), but
+// no further address of the site is tried.
+TEST(SearchWorker, AnOvertakenSearchHandsItsPageOverAndTriesNoFurtherAddress) {
   const struct {
-    const char* moment;
-    // The window's call after which the newer command comes ("": during the fetch).
-    std::string stale_after;
-    // The calls, batches of hits joined; "hits <1500": the first batch alone.
+    const char* name;
+    FetchResult answer;  // of the first address, asked before the newer command
     std::vector<std::string> calls;
-    bool page_text_published;
   } cases[] = {
-      {"before the page came", "", {"clear", "status 正在搜索...."}, false},
-      {"between two batches of hits", "hits", {"clear", "status 正在搜索....", "hits <1500"}, true},
-      {"before the final status", "count", {"clear", "status 正在搜索....", "hits 1500", "count"}, true},
+      {"the page came", {page_of(1500), FetchOutcome::kWhole, 200}, {"hits 1500", "status 搜索完毕共获取【1500】条信息"}},
+      {"the first address is closed", {"", FetchOutcome::kUnreachable, 0}, {"status 搜索失败：无法连接网站"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.moment);
+    SCOPED_TRACE(c.name);
     WorkerRun worker;
-    bool fetch_saw_the_stop = false;
-    worker.window.after_call = [&] {
-      if (!c.stale_after.empty() && worker.window.calls.back().rfind(c.stale_after, 0) == 0) worker.stale.stop();
-    };
-    worker.run_watched(1, "x", [&](const Text&, const FetchWatch& watch) {
-      if (c.stale_after.empty()) worker.stale.stop();
-      fetch_saw_the_stop = watch.stopped();
-      return FetchResult{two_batches, c.stale_after.empty() ? FetchOutcome::kStopped : FetchOutcome::kWhole, 200};
-    });
-    std::vector<std::string> calls = worker.calls_with_hits_joined();
-    if (calls.size() == 3 && calls[2].rfind("hits ", 0) == 0 && std::stoi(calls[2].substr(5)) < 1500) {
-      calls[2] = "hits <1500";
-    }
-    EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(worker.page_text.current() != nullptr, c.page_text_published);
-    EXPECT_EQ(fetch_saw_the_stop, c.stale_after.empty());
+    worker.run_at(
+        1, "x",
+        [&](const Text& address) {
+          worker.fetched.push_back(address);
+          worker.overtaken.stop();
+          return c.answer;
+        },
+        {"http://a", "http://b"});
+    EXPECT_EQ(worker.fetched, std::vector<Text>{"http://a/search/x_ctime_1.html"});
+    EXPECT_EQ(worker.calls_with_hits_joined(), c.calls);
   }
 }
 
-TEST(SearchWorker, ASearchOvertakenBeforeItStartsTouchesNothing) {
-  WorkerRun worker;
-  worker.stale.stop();
-  worker.run(1, "x", page_of(3));
-  EXPECT_TRUE(worker.window.calls.empty());
-  EXPECT_FALSE(worker.page_text.current());
-  EXPECT_TRUE(worker.fetched.empty());
-}
-
-// While a page has been arriving for more than a second, the status says how
-// much has come, a few times a second at most; a stale search never says it.
+// While a page has been arriving for more than a second, the window is told
+// how much has come, a few times a second at most.
 TEST(SearchWorker, ASlowPageShowsHowMuchHasCome) {
   using std::chrono::milliseconds;
   WorkerRun worker;
@@ -528,205 +498,57 @@ TEST(SearchWorker, ASlowPageShowsHowMuchHasCome) {
     watch.tell_arrived(360 * 1024);  // too soon after the last
     std::this_thread::sleep_for(milliseconds(400));
     watch.tell_arrived(1572864 + 99999);  // 1.59 MB
-    worker.stale.stop();
-    std::this_thread::sleep_for(milliseconds(400));
-    watch.tell_arrived(2 << 20);
-    return FetchResult{"", FetchOutcome::kStopped, 0};
+    watch.tell_arrived(2 << 20);          // too soon after the last
+    return FetchResult{"", FetchOutcome::kNoAnswer, 0};
   });
   EXPECT_EQ(worker.window.calls,
-            (std::vector<std::string>{"clear", "status 正在搜索....", "status 正在搜索....（已收到 350 KB）",
-                                      "status 正在搜索....（已收到 1.5 MB）"}));
+            (std::vector<std::string>{"status 正在搜索....（已收到 350 KB）", "status 正在搜索....（已收到 1.5 MB）",
+                                      "status 搜索失败：网站没有响应"}));
 }
 
 }  // namespace
 
 namespace {
 
-// A page of hits titled `site` + n, with these info-hashes.
-std::string page_with_hashes(const std::string& site, const std::vector<std::string>& hashes) {
-  std::vector<PageHit> hits;
-  for (size_t i = 0; i < hashes.size(); ++i) {
-    hits.push_back({site + " " + std::to_string(i + 1), "2024-01-01", "1 GB", std::string("1"), hashes[i], "x"});
-  }
-  return result_page(hits);
-}
-
-// Sites 甲站, 乙站 and 丙站 at a.test, b.test and c.test, built in otherwise.
-std::shared_ptr<const SearchSettings> three_sites() {
-  SearchSettings settings;
-  const char* names[] = {"甲站", "乙站", "丙站"};
-  const char* hosts[] = {"a.test", "b.test", "c.test"};
-  for (int i = 0; i < 3; ++i) {
-    Site site = built_in_site();
-    site.name = names[i];
-    site.addresses = {SiteAddress{false, hosts[i], 80}};
-    settings.sites.push_back(site);
-  }
-  return std::make_shared<const SearchSettings>(settings);
-}
-
-struct SitesRun {
+// The pages of one search take turns handing their hits over: each page's
+// batches reach the window together, in the order the pages got their turn,
+// however their threads run.
+TEST(SearchWorker, PagesOfOneSearchHandTheirHitsOverOneWholePageAtATime) {
   FakeWindow window;
+  // A window slow to take a batch: the other pages are ready meanwhile.
+  window.after_call = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
   PageTextSlot page_text;
-  StopSignal stale;
-  AddressMemory memory;
-
-  // `fetch` is asked by host ("a.test"), each site on a thread of its own.
-  void run(std::function<FetchResult(const std::string& host, const FetchWatch&)> fetch) {
-    const SearchServices services{three_sites(),
-                                  [fetch](const HttpTarget& target, const FetchRoute&, const FetchWatch& watch) {
-                                    return fetch(target.host, watch);
-                                  },
-                                  [] {},
-                                  window,
-                                  page_text,
-                                  &memory,
-                                  &stale};
-    std::thread worker([&] { run_search(1, "abc", services); });
-    worker.join();
+  std::mutex hand_over;
+  const std::string page = page_of(2500);  // three batches at least
+  std::vector<std::thread> pages;
+  for (std::size_t site = 0; site < 3; ++site) {
+    pages.emplace_back([&, site] {
+      SearchSettings settings;
+      for (int i = 0; i < 3; ++i) settings.sites.push_back(built_in_site());
+      const SearchServices services{std::make_shared<const SearchSettings>(settings),
+                                    [&](const HttpTarget&, const FetchRoute&, const FetchWatch&) {
+                                      return FetchResult{page, FetchOutcome::kWhole, 200};
+                                    },
+                                    [] { std::this_thread::yield(); },
+                                    window,
+                                    page_text,
+                                    nullptr,
+                                    nullptr,
+                                    &hand_over};
+      run_site_page(1, "x", site, services);
+    });
   }
-  // The titles and site cells of the rows, in list order.
-  std::vector<std::string> rows() const {
-    std::vector<std::string> rows;
-    for (const ResultHit& hit : window.handed) rows.push_back(hit.cells[kColTitle] + " / " + hit.cells[kColSite]);
-    return rows;
-  }
-};
-
-// Lets the sites answer in the order given, whatever order their threads run
-// in: each waits for the ones before it to have answered.
-class AnswerOrder {
-public:
-  explicit AnswerOrder(std::vector<std::string> hosts) : hosts_(std::move(hosts)) {}
-  void wait_turn(const std::string& host) {
-    std::unique_lock<std::mutex> hold(lock_);
-    const size_t place = std::find(hosts_.begin(), hosts_.end(), host) - hosts_.begin();
-    turn_changed_.wait_for(hold, std::chrono::seconds(10), [&] { return answered_ >= place; });
-  }
-  // Called by the window once a site's block (or its failure) is in.
-  void next() {
-    std::lock_guard<std::mutex> hold(lock_);
-    ++answered_;
-    turn_changed_.notify_all();
-  }
-
-private:
-  std::vector<std::string> hosts_;
-  std::mutex lock_;
-  std::condition_variable turn_changed_;
-  size_t answered_ = 0;
-};
-
-constexpr char kHashA[] = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
-constexpr char kHashB[] = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
-constexpr char kHashC[] = "cccccccccccccccccccccccccccccccccccccccc";
-constexpr char kHashD[] = "dddddddddddddddddddddddddddddddddddddddd";
-
-// Every site is asked at once; each one's hits come as one block when its
-// page has been read, in the order the sites answer, numbered on; the status
-// counts the sites that answered.
-TEST(SearchSites, EachSitesHitsComeAsOneBlockInTheOrderTheyAnswer) {
-  SitesRun run;
-  AnswerOrder order({"b.test", "c.test", "a.test"});
-  run.window.after_call = [&] {
-    const std::string& call = run.window.calls.back();
-    if (call.rfind("status 正在搜索....（", 0) == 0 && call != "status 正在搜索....（0/3）") order.next();
-  };
-  std::atomic<int> in_flight{0};
-  std::atomic<int> most_in_flight{0};
-  run.run([&](const std::string& host, const FetchWatch&) {
-    // All three are asked before any answers: the search takes as long as
-    // its slowest site, not the sum.
-    most_in_flight = std::max(most_in_flight.load(), ++in_flight);
-    for (int i = 0; i < 500 && most_in_flight < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    order.wait_turn(host);
-    const std::map<std::string, std::string> pages = {
-        {"a.test", page_with_hashes("a", {kHashA})},
-        {"b.test", page_with_hashes("b", {kHashB, kHashC})},
-        {"c.test", page_with_hashes("c", {kHashD})},
-    };
-    return FetchResult{pages.at(host), FetchOutcome::kWhole, 200};
-  });
-  EXPECT_EQ(most_in_flight.load(), 3);
-  EXPECT_EQ(run.rows(), (std::vector<std::string>{"b 1 / 乙站", "b 2 / 乙站", "c 1 / 丙站", "a 1 / 甲站"}));
-  EXPECT_EQ(run.window.calls,
-            (std::vector<std::string>{"clear", "status 正在搜索....（0/3）", "hits 2", "status 正在搜索....（1/3）",
-                                      "hits 1", "status 正在搜索....（2/3）", "hits 1", "count",
-                                      "status 搜索完毕共获取【4】条信息"}));
-}
-
-// Sites that answer a, b, c in this order with these results.
-void run_in_order(SitesRun& run, const std::map<std::string, FetchResult>& results) {
-  AnswerOrder order({"a.test", "b.test", "c.test"});
-  run.window.after_call = [&] {
-    const std::string& call = run.window.calls.back();
-    if (call.rfind("status 正在搜索....（", 0) == 0 && call != "status 正在搜索....（0/3）") order.next();
-  };
-  run.run([&](const std::string& host, const FetchWatch&) {
-    order.wait_turn(host);
-    return results.at(host);
-  });
-}
-
-// The same torrent from several sites (its hash in either case, or spelled
-// in base32) is one row naming every site that gave it, and one record.
-TEST(SearchSites, OneRowPerInfoHashNamingEverySiteThatGaveIt) {
-  SitesRun run;
-  const std::string upper_a = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
-  const std::string base32_b = "xo53xo53xo53xo53xo53xo53xo53xo53";
-  run_in_order(run, {{"a.test", {page_with_hashes("a", {kHashA, kHashB}), FetchOutcome::kWhole, 200}},
-                     {"b.test", {page_with_hashes("b", {upper_a, kHashC}), FetchOutcome::kWhole, 200}},
-                     {"c.test", {page_with_hashes("c", {base32_b, upper_a}), FetchOutcome::kWhole, 200}}});
-  EXPECT_EQ(run.rows(), (std::vector<std::string>{"a 1 / 甲站、乙站、丙站", "a 2 / 甲站、丙站", "b 2 / 乙站"}));
-  EXPECT_EQ(run.window.calls.back(), "status 搜索完毕共获取【3】条信息");
-  Text records;
-  for (const ResultHit& hit : run.window.handed) records += hit.record;
-  EXPECT_EQ(records.find("片名 b 1"), Text::npos) << "a second record for one torrent";
-  EXPECT_EQ(records.find("片名 c "), Text::npos);
-}
-
-TEST(SearchSites, TheStatusNamesEachSiteThatFailed) {
-  const FetchResult page{page_with_hashes("a", {kHashA}), FetchOutcome::kWhole, 200};
-  const FetchResult unreachable{"", FetchOutcome::kUnreachable, 0};
-  const FetchResult silent{"", FetchOutcome::kNoAnswer, 0};
-  const FetchResult missing{"<html>404</html>", FetchOutcome::kWhole, 404};
-  const struct {
-    const char* name;
-    FetchResult a, b, c;
-    const char* status;
-  } cases[] = {
-      {"all answer", page, page, page, "搜索完毕共获取【1】条信息"},
-      {"two fail", page, unreachable, silent, "搜索完毕共获取【1】条信息（乙站：无法连接网站）（丙站：网站没有响应）"},
-      {"every one fails", unreachable, silent, missing, "搜索失败：甲站：无法连接网站；乙站：网站没有响应；丙站：网站返回404"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SitesRun run;
-    run_in_order(run, {{"a.test", c.a}, {"b.test", c.b}, {"c.test", c.c}});
-    EXPECT_EQ(run.window.calls.back(), std::string("status ") + c.status);
-  }
-}
-
-// A newer search command makes the whole search stale: the sites that have
-// not answered hand nothing over, and no status follows.
-TEST(SearchSites, AStaleSearchHandsNothingMoreFromAnySite) {
-  SitesRun run;
-  bool fetches_saw_the_stop = true;
-  std::mutex lock;
-  run.window.after_call = [&] {
-    if (run.window.calls.back().rfind("hits ", 0) == 0) run.stale.stop();
-  };
-  run.run([&](const std::string& host, const FetchWatch& watch) {
-    if (host != "a.test") {
-      for (int i = 0; i < 1000 && !watch.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      std::lock_guard<std::mutex> hold(lock);
-      fetches_saw_the_stop = fetches_saw_the_stop && watch.stopped();
-      return FetchResult{"", FetchOutcome::kStopped, 0};
+  for (std::thread& thread : pages) thread.join();
+  ASSERT_EQ(window.handed.size(), 7500u);
+  // Each site's 2500 hits in one stretch, in page order.
+  for (std::size_t block = 0; block < 3; ++block) {
+    const std::size_t site = window.handed[block * 2500].site;
+    for (std::size_t i = 0; i < 2500; ++i) {
+      const ResultHit& hit = window.handed[block * 2500 + i];
+      ASSERT_EQ(hit.site, site) << "block " << block << ", hit " << i;
+      ASSERT_EQ(hit.cells[kColTitle], "title " + std::to_string(i));
     }
-    return FetchResult{page_with_hashes("a", {kHashA}), FetchOutcome::kWhole, 200};
-  });
-  EXPECT_EQ(run.window.calls, (std::vector<std::string>{"clear", "status 正在搜索....（0/3）", "hits 1"}));
-  EXPECT_TRUE(fetches_saw_the_stop);
+  }
 }
 
 }  // namespace

@@ -195,21 +195,18 @@ TEST(ProgramOnAStalledSite, GivesUpAfterTheTimeLimitAndSaysSo) {
 }
 
 // A user on a slow line searches one keyword and, before its page comes,
-// another. The newer search owns the window: the first one's connection is
-// closed at once, and when its page would have come nothing of it shows, in
-// the list, the status or the export.
-TEST(ProgramWithOverlappingSearches, ASlowSearchOvertakenByAFastOneLeavesTheFastOnesRowsAlone) {
-  std::atomic<DWORD> slow_gone_at{0};
+// another. The newer search owns the window: when the first one's page comes
+// nothing of it shows, in the list or the status, but the export holds its
+// records after the newer one's: the user asked for that page too.
+TEST(ProgramWithOverlappingSearches, ASlowSearchOvertakenByAFastOneShowsNothingButKeepsItsRecords) {
+  std::atomic<bool> slow_answered{false};
   FixtureHttpServer site{FixtureHttpServer::Handler([&](const std::string& target, FixtureConnection& connection) {
     if (target.find("slow") == std::string::npos) {
       connection.send(serve_fixture_pages(target));
       return;
     }
-    if (connection.wait_until_client_gone(3000)) {
-      slow_gone_at = GetTickCount();
-      return;
-    }
-    connection.send(FixtureHttpServer::response(200, "OK", result_page(fixture_hits(7))));
+    if (connection.wait_until_client_gone(3000)) return;
+    slow_answered = connection.send(FixtureHttpServer::response(200, "OK", result_page(fixture_hits(7))));
   })};
   ASSERT_TRUE(site.listening());
   std::unique_ptr<ProgramUnderTest> started;
@@ -219,18 +216,16 @@ TEST(ProgramWithOverlappingSearches, ASlowSearchOvertakenByAFastOneLeavesTheFast
 
   search_for(ui, L"slow");
   ASSERT_TRUE(wait_until([&] { return site.request_count() == 1; }, kStepLimitMs)) << "the slow search asked nothing";
-  const DWORD overtaken_at = GetTickCount();
   search_for(ui, L"fast");
   ASSERT_TRUE(wait_for_status(ui, kDone)) << "status: " << testing::PrintToString(text_of(ui.status));
   const Row page1[2] = {{L"1", L"abc 纪录片 第1页 第1条", L"1.31 GB", L"2019-03-11", L"101"},
                         {L"2", L"abc 纪录片 第1页 第2条", L"1.32 GB", L"2019-03-12", L"102"}};
   ASSERT_NO_FATAL_FAILURE(expect_rows(list, page1));
-  ASSERT_TRUE(wait_until([&] { return slow_gone_at.load() != 0; }, 2000))
-      << "the overtaken search kept its connection";
-  EXPECT_LE(slow_gone_at.load() - overtaken_at, 1000u);
+  ASSERT_TRUE(wait_until([&] { return slow_answered.load(); }, kStepLimitMs))
+      << "the overtaken search let go of its page";
 
-  // Past the moment the slow page would have come.
-  Sleep(3500);
+  // Past the moment the slow page came and was read.
+  Sleep(1000);
   ASSERT_NO_FATAL_FAILURE(expect_rows(list, page1));
   EXPECT_EQ(text_of(ui.status), kDone);
   std::string exported;
@@ -241,7 +236,53 @@ TEST(ProgramWithOverlappingSearches, ASlowSearchOvertakenByAFastOneLeavesTheFast
             "迅雷链接 magnet:?xt=urn:btih:0000000100000001c0ffee00c0ffee00c0ffee00&xl\r\n"
             "片名 abc 纪录片 第1页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
             "磁力链接 magnet:?xt=urn:btih:0000000100000002c0ffee00c0ffee00c0ffee00&xl\r\n"
-            "迅雷链接 magnet:?xt=urn:btih:0000000100000002c0ffee00c0ffee00c0ffee00&xl\r\n");
+            "迅雷链接 magnet:?xt=urn:btih:0000000100000002c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "片名 abc 纪录片 第7页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000700000001c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000700000001c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "片名 abc 纪录片 第7页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
+            "磁力链接 magnet:?xt=urn:btih:0000000700000002c0ffee00c0ffee00c0ffee00&xl\r\n"
+            "迅雷链接 magnet:?xt=urn:btih:0000000700000002c0ffee00c0ffee00c0ffee00&xl\r\n");
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
+}
+
+// Three quick clicks on 下一页 on a site whose pages take 2 s: pages 2, 3 and
+// 4 are asked at once, each once; the status says 正在搜索 until the last
+// one comes, then counts every page's rows, and the export holds every
+// page's records.
+TEST(ProgramPagingInABatch, ThreeQuickClicksOnASlowSiteCollectThreePages) {
+  FixtureHttpServer site{FixtureHttpServer::Handler([](const std::string& target, FixtureConnection& connection) {
+    for (int i = 0; i < 200 && !connection.stopping(); ++i) Sleep(10);
+    connection.send(serve_fixture_pages(target));
+  })};
+  ASSERT_TRUE(site.listening());
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
+  const RemoteList list(started->process(), ui.list);
+
+  SendMessageW(ui.keyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
+  for (int i = 0; i < 3; ++i) PostMessageW(ui.next, BM_CLICK, 0, 0);
+  ASSERT_TRUE(wait_until([&] { return site.request_count() == 3; }, kStepLimitMs)) << "the pages were not all asked";
+  EXPECT_EQ(text_of(ui.status), L"正在搜索....（已完成 0/3 页）");
+  ASSERT_TRUE(wait_for_status(ui, L"搜索完毕共获取【6】条信息"))
+      << "status: " << testing::PrintToString(text_of(ui.status));
+  std::vector<int> pages;
+  for (const SeenRequest& request : site.requests()) pages.push_back(page_of_target(request.target));
+  std::sort(pages.begin(), pages.end());
+  EXPECT_EQ(pages, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(list.rows(), 6);
+
+  std::string exported;
+  ASSERT_NO_FATAL_FAILURE(export_all(*started, ui, 1, &exported));
+  for (int page = 2; page <= 4; ++page) {
+    const std::string p = std::to_string(page);
+    EXPECT_NE(exported.find("片名 abc 纪录片 第" + p + "页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
+                            "磁力链接 magnet:?xt=urn:btih:0000000" + p + "00000001c0ffee00c0ffee00c0ffee00&xl\r\n"),
+              std::string::npos)
+        << "page " << page;
+  }
+  EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 18);
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
 }
 

@@ -83,7 +83,7 @@ void add_hits(std::initializer_list<Text> hashes) {
   int n = 0;
   for (const Text& hash : hashes) result_window().add_hits({make_test_hit("片名" + std::to_string(++n), hash)});
   HWND list = control_handle(Control::ResultList);
-  const int rows = result_window().row_count();
+  const int rows = main_result_list().row_count();
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 2000));
 }
 

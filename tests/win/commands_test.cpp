@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -205,12 +206,40 @@ TEST(SearchCommands, EditingTheKeywordPutsOneIntoThePageBoxButNotIntoThePageCoun
   EXPECT_EQ(site.server().requests().back().target, "/search/abcd_ctime_1.html");
 }
 
-// A user who clicks 下一页 three times before the site answers: the newest
-// command owns the window, so only its page's hits show and are collected;
-// the searches it overtook hand nothing over, and no page is asked twice.
-TEST(SearchCommands, QuickNextPageClicksLeaveTheNewestPageAlone) {
+// The two records of fixture page `page`, as the collected text has them.
+Text records_of_page(int page) {
+  Text records;
+  for (int n = 1; n <= 2; ++n) {
+    char hash[48];
+    std::snprintf(hash, sizeof hash, "%08x%08xc0ffee00c0ffee00c0ffee00", static_cast<unsigned>(page),
+                  static_cast<unsigned>(n));
+    const std::string p = std::to_string(page), i = std::to_string(n);
+    records += "片名 abc 纪录片 第" + p + "页 第" + i + "条创建日期:2019-03-1" + i + "  文件大小:1.3" + i + " GB\r\n" +
+               "磁力链接 magnet:?xt=urn:btih:" + hash + "&xl\r\n" + "迅雷链接 magnet:?xt=urn:btih:" + hash + "&xl\r\n";
+  }
+  return records;
+}
+
+// Whether `collected` is made of exactly these pages' records, each page's
+// two together, in any order of pages.
+bool holds_pages_in_any_order(Text collected, std::vector<int> pages) {
+  for (;;) {
+    const auto page = std::find_if(pages.begin(), pages.end(), [&](int p) {
+      return collected.rfind(records_of_page(p), 0) == 0;
+    });
+    if (page == pages.end()) return pages.empty() && collected.empty();
+    collected.erase(0, records_of_page(*page).size());
+    pages.erase(page);
+  }
+}
+
+// A user who clicks 下一页 three times before the site answers collects three
+// pages: all are asked at once, the status counts them until the last one
+// comes, and the list then shows every page's rows, page by page, and the
+// collected text every page's records.
+TEST(SearchCommands, QuickNextPageClicksCollectEveryPageAsOneBatch) {
   SearchSiteFixture site;
-  site.server().set_answer_delay(300);
+  site.server().set_answer_delay(800);
   prepare(L"abc", L"1");
   const Text collected_before = collected_text();
   click(Control::NextPage);
@@ -218,25 +247,46 @@ TEST(SearchCommands, QuickNextPageClicksLeaveTheNewestPageAlone) {
   click(Control::NextPage);
   EXPECT_EQ(wide_control_text(Control::PageBox), L"4");
   EXPECT_EQ(page_counter, 4);
-  ASSERT_TRUE(site.wait_for_workers(3)) << "the three searches did not finish within 20 s";
+  EXPECT_EQ(wide_control_text(Control::StatusLabel), L"正在搜索....（已完成 0/3 页）");
+  ASSERT_TRUE(site.wait_for_workers(3)) << "the three pages did not finish within 20 s";
 
   std::vector<int> pages = pages_asked(site.server());
-  ASSERT_FALSE(pages.empty());
-  EXPECT_EQ(pages.back(), 4);
   std::sort(pages.begin(), pages.end());
-  EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end()) << "a page was asked twice";
+  EXPECT_EQ(pages, (std::vector<int>{2, 3, 4}));
+  ASSERT_EQ(list_rows(), 6);
+  for (int row = 0; row < 6; row += 2) {
+    const std::wstring first = wide_list_cell(row, kColTitle);
+    EXPECT_EQ(wide_list_cell(row, kColNumber), std::to_wstring(row + 1));
+    EXPECT_EQ(first.substr(first.size() - 3), L"第1条") << row;
+    EXPECT_EQ(wide_list_cell(row + 1, kColTitle), first.substr(0, first.size() - 3) + L"第2条");
+  }
+  EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索完毕共获取【6】条信息");
+  EXPECT_TRUE(holds_pages_in_any_order(collected_text().substr(collected_before.size()), {2, 3, 4}))
+      << collected_text().substr(collected_before.size());
+}
+
+// A batch overtaken by a new keyword's search: only the new search's rows and
+// status show, and every page already asked for still adds its records.
+TEST(SearchCommands, ANewKeywordOvertakesABatchWhosePagesStillCollectTheirRecords) {
+  SearchSiteFixture site([](const std::string& target) {
+    if (target.find("/search/abc_") != std::string::npos) Sleep(1500);
+    return serve_fixture_pages(target);
+  });
+  prepare(L"abc", L"1");
+  const Text collected_before = collected_text();
+  click(Control::NextPage);
+  click(Control::NextPage);
+  ASSERT_TRUE(pump_until([&] { return site.server().request_count() == 2; })) << "the batch asked nothing";
+  // Typing another keyword puts 1 into the page box; its search asks page 1.
+  set_text(Control::KeywordBox, L"xyz");
+  click(Control::SearchButton);
+  ASSERT_TRUE(site.wait_for_workers(3)) << "the searches did not finish within 20 s";
   ASSERT_EQ(list_rows(), 2);
-  EXPECT_EQ(wide_list_cell(0, kColNumber), L"1");
-  EXPECT_EQ(wide_list_cell(1, kColNumber), L"2");
-  EXPECT_EQ(wide_list_cell(0, kColTitle), L"abc 纪录片 第4页 第1条");
+  EXPECT_EQ(wide_list_cell(0, kColTitle), L"abc 纪录片 第1页 第1条");
   EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索完毕共获取【2】条信息");
-  EXPECT_EQ(collected_text().substr(collected_before.size()),
-            "片名 abc 纪录片 第4页 第1条创建日期:2019-03-11  文件大小:1.31 GB\r\n"
-            "磁力链接 magnet:?xt=urn:btih:0000000400000001c0ffee00c0ffee00c0ffee00&xl\r\n"
-            "迅雷链接 magnet:?xt=urn:btih:0000000400000001c0ffee00c0ffee00c0ffee00&xl\r\n"
-            "片名 abc 纪录片 第4页 第2条创建日期:2019-03-12  文件大小:1.32 GB\r\n"
-            "磁力链接 magnet:?xt=urn:btih:0000000400000002c0ffee00c0ffee00c0ffee00&xl\r\n"
-            "迅雷链接 magnet:?xt=urn:btih:0000000400000002c0ffee00c0ffee00c0ffee00&xl\r\n");
+  const Text collected = collected_text().substr(collected_before.size());
+  EXPECT_EQ(collected.substr(0, records_of_page(1).size()), records_of_page(1)) << "the new search's records first";
+  EXPECT_TRUE(holds_pages_in_any_order(collected.substr(records_of_page(1).size()), {2, 3})) << collected;
 }
 
 int threads_of_this_process() {
@@ -251,13 +301,22 @@ int threads_of_this_process() {
   return count;
 }
 
-// A user who keeps clicking 下一页: no page is asked twice, the window
-// answers all the while, every overtaken search ends and takes its thread
-// with it, and the last page alone is shown.
-TEST(SearchCommands, SixtyQuickNextPageClicksAskNoPageTwiceAndLeaveNoThreadBehind) {
-  SearchSiteFixture site;
-  site.server().set_answer_delay(50);
+// A user who keeps clicking 下一页: every page is asked exactly once, never
+// more than four at once, the window answers all the while, and every thread
+// of the batch ends with it.
+TEST(SearchCommands, SixtyQuickNextPageClicksAskEveryPageOnceFourAtATime) {
+  std::atomic<int> in_flight{0};
+  std::atomic<int> most_in_flight{0};
+  SearchSiteFixture site([&](const std::string& target) {
+    const int now = ++in_flight;
+    for (int most = most_in_flight.load(); now > most && !most_in_flight.compare_exchange_weak(most, now);) {
+    }
+    Sleep(50);
+    --in_flight;
+    return serve_fixture_pages(target);
+  });
   prepare(L"abc", L"1");
+  const Text collected_before = collected_text();
   const int threads_before = threads_of_this_process();
   ASSERT_GT(threads_before, 0);
 
@@ -285,19 +344,21 @@ TEST(SearchCommands, SixtyQuickNextPageClicksAskNoPageTwiceAndLeaveNoThreadBehin
   // waiting for the prober, or the prober would wait out its 5 s for nothing.
   pump_until([&] { return prober_ended.load(); }, 10000);
   prober.join();
-  ASSERT_TRUE(finished) << "the 60 searches did not finish within 60 s";
+  ASSERT_TRUE(finished) << "the 60 pages did not finish within 60 s";
 
   std::vector<int> pages = pages_asked(site.server());
-  ASSERT_FALSE(pages.empty());
-  EXPECT_EQ(pages.back(), 61);
   std::sort(pages.begin(), pages.end());
-  EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end()) << "a page was asked twice";
-  EXPECT_GE(pages.front(), 2);
+  std::vector<int> expected;
+  for (int page = 2; page <= 61; ++page) expected.push_back(page);
+  EXPECT_EQ(pages, expected);
+  EXPECT_LE(most_in_flight.load(), 4);
   EXPECT_EQ(wide_control_text(Control::PageBox), L"61");
-  EXPECT_EQ(list_rows(), 2);
-  EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索完毕共获取【2】条信息");
-  EXPECT_LT(longest_answer.load(), 500u) << "the window stopped answering";
-  // Worker threads end a moment after they count themselves finished.
+  const std::wstring status = wide_control_text(Control::StatusLabel);
+  EXPECT_EQ(status, L"搜索完毕共获取【" + std::to_wstring(list_rows()) + L"】条信息");
+  std::vector<int> collected_pages(expected);
+  EXPECT_TRUE(holds_pages_in_any_order(collected_text().substr(collected_before.size()), collected_pages));
+  EXPECT_LT(longest_answer.load(), 100u) << "the window stopped answering";
+  // Threads end a moment after their pages count themselves finished.
   EXPECT_TRUE(pump_until([&] { return threads_of_this_process() <= threads_before; }, 5000))
       << threads_of_this_process() << " threads now, " << threads_before << " before";
 }

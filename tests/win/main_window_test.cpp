@@ -270,9 +270,9 @@ TEST(ResultList, ALongListLearnsItsLengthSoonAndAtEveryRowCount) {
   EXPECT_EQ(list_cell_text(list, 199, kColHash), "199");
 
   result_window().add_hits(std::vector<ResultHit>(3));
-  EXPECT_EQ(result_window().row_count(), 203);
+  EXPECT_EQ(main_result_list().settle_row_count(), 203);
   EXPECT_EQ(rows_in_list(), 203);
-  result_window().clear_list();
+  main_result_list().clear_rows();
   EXPECT_EQ(rows_in_list(), 0);
 }
 

@@ -235,7 +235,7 @@ TEST(ActionsExport, WritesEveryRecordCollectedSinceStartUpAndAsks) {
   ASSERT_TRUE(file.write("an older export\r\n"));
   result_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
   result_window().add_hits({make_test_hit("第一批 " + kHash, kHash)});
-  result_window().clear_list();  // the next search: the list starts again, the collected text does not
+  main_result_list().clear_rows();  // the next search: the list starts again, the collected text does not
   result_window().add_hits({make_test_hit("第二批 <b>", "ffff")});
   // The file's bytes: code page 936, CRLF lines, no terminator.
   std::string expected =

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "app/main_window_win32.h"
 #include "app/program_state.h"
@@ -15,15 +14,13 @@
 
 namespace {
 
-// Runs one worker on a thread of its own while this (the window's) thread
-// pumps messages, as the program's message loop would.
+// Starts one search from this (the window's) thread, which then pumps
+// messages, as the program's message loop would, until it has ended.
 void run_worker(SearchSiteFixture& site, std::int32_t page, const Text& keyword,
                 std::shared_ptr<const SearchSettings> settings = nullptr) {
   if (!settings) settings = site.settings();
-  std::thread worker([page, keyword, settings] { search_worker(page, keyword, settings); });
-  const bool finished = site.wait_for_workers(1);
-  worker.join();
-  ASSERT_TRUE(finished) << "the worker did not finish within 20 s";
+  start_search(SearchCommand::kSearch, page, keyword, settings);
+  ASSERT_TRUE(site.wait_for_workers(1)) << "the worker did not finish within 20 s";
 }
 
 std::wstring status_text() { return wide_control_text(Control::StatusLabel); }

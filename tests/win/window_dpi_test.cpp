@@ -270,8 +270,10 @@ TEST(WindowDpi, SeveralSitesShowTheSiteColumnAfterPopularity) {
   HWND list = control_handle(Control::ResultList);
   EXPECT_EQ(list_column_title(list, kColSite), L"网站");
 
+  // The same torrent from both sites: one row naming both.
   ResultHit hit = make_test_hit("片名1", "0123456789abcdef0123456789abcdef01234567");
-  hit.cells[kColSite] = "甲站、乙站";
+  result_window().add_hits({hit});
+  hit.site = 1;
   result_window().add_hits({hit});
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, 2000));
   EXPECT_EQ(list_cell_text(list, 0, kColSite), "甲站、乙站");

@@ -1,0 +1,62 @@
+#pragma once
+// The newest search as the window keeps it, on the window's thread alone: its
+// keyword, the pages asked for in it, and how each site's page of each ended.
+// 搜索 (or Enter) begins a search; a page command joins the running search of
+// the same keyword as one more page of its batch, and begins a search of its
+// own otherwise. The status line is made from it: "正在搜索...." (with how
+// much of a slow page has come, how many sites have answered, or how many
+// pages are done) while any page still comes, then one final text for all.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "search/search_ticket.h"
+#include "search/site.h"
+#include "search/site_end.h"
+#include "text/text.h"
+
+class SearchBatch {
+public:
+  SearchBatch(std::shared_ptr<SearchTicket> ticket, Text keyword, std::shared_ptr<const SearchSettings> settings);
+
+  const std::shared_ptr<SearchTicket>& ticket() const { return ticket_; }
+  const std::shared_ptr<const SearchSettings>& settings() const { return settings_; }
+  // Whether a page command for `keyword` joins this search: while a page of
+  // it still comes, for its own keyword.
+  bool joined_by(const Text& keyword) const { return running() && keyword == keyword_; }
+
+  // One more page, asked of every site; gives its place in the batch.
+  std::size_t add_page(std::int32_t page);
+  std::size_t page_count() const { return pages_.size(); }
+  // How much of the only page of the only site has come, when that is slow.
+  void arriving(std::size_t bytes);
+  // Site `site`'s page in place `page` ended (told once; any other is ignored).
+  void ended(std::size_t page, std::size_t site, const SiteEnd& end);
+  // The window ran out of memory taking this search's hits: its status says
+  // so from now on.
+  void ran_out_of_memory() { out_of_memory_ = true; }
+
+  // Whether a page still comes.
+  bool running() const { return pages_done_ < pages_.size(); }
+  // The status line's text; `rows`: the list's rows.
+  Text status(int rows) const;
+
+private:
+  struct Page {
+    std::int32_t number;
+    std::vector<std::optional<SiteEnd>> ends;  // per site, in settings order
+    std::size_t sites_ended = 0;
+  };
+  std::size_t site_count() const { return settings_->sites.size(); }
+  Text final_status(int rows) const;
+
+  std::shared_ptr<SearchTicket> ticket_;
+  Text keyword_;
+  std::shared_ptr<const SearchSettings> settings_;
+  std::vector<Page> pages_;
+  std::size_t pages_done_ = 0;
+  std::optional<std::size_t> arrived_;
+  bool out_of_memory_ = false;
+};
