@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "search/info_hash.h"
-#include "search/magnet_link.h"
+#include "search/page/info_hash.h"
+#include "search/page/magnet_link.h"
 #include "win32/clipboard_win32.h"
 #include "win32/file_replace_win32.h"
 #include "win32/message_box_win32.h"

@@ -15,7 +15,7 @@
 #include "search/result_window.h"
 #include "search/search_batch.h"
 #include "search/search_ticket.h"
-#include "search/site.h"
+#include "search/settings/site.h"
 #include "text/text.h"
 
 extern const char kWindowCaption[];

@@ -1,6 +1,6 @@
 #include "app/program_state.h"
 
-#include "search/page_text.h"
+#include "search/page/page_text.h"
 
 std::int32_t page_counter = 0;
 

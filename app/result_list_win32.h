@@ -17,8 +17,8 @@
 
 #include "actions/result_view.h"
 #include "search/list_rows.h"
-#include "search/result_rows.h"
-#include "search/site.h"
+#include "search/page/result_rows.h"
+#include "search/settings/site.h"
 #include "text/text.h"
 
 // Which sites the window's searches ask: with several, the list shows the

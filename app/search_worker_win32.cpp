@@ -9,9 +9,9 @@
 
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
-#include "search/address_memory.h"
+#include "search/fetch/address_memory.h"
 #include "search/fetch_turns.h"
-#include "search/page_text.h"
+#include "search/page/page_text.h"
 #include "search/search_batch.h"
 #include "search/search_ticket.h"
 #include "search/search_worker.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "search/site.h"
+#include "search/settings/site.h"
 #include "text/text.h"
 
 enum class SearchCommand {

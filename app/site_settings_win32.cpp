@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/site_settings.h"
-#include "search/site.h"
-#include "search/site_address.h"
+#include "search/settings/site_settings.h"
+#include "search/settings/site.h"
+#include "search/fetch/site_address.h"
 #include "win32/file_replace_win32.h"
 #include "win32/handles_win32.h"
 #include "win32/message_box_win32.h"

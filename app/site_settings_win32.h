@@ -3,7 +3,7 @@
 // quenlit.ini beside the program.
 #include <memory>
 
-#include "search/site.h"
+#include "search/settings/site.h"
 
 // Reads quenlit.ini from the program's folder, if there is one, into the
 // settings every search carries (the built-in site without the file). A

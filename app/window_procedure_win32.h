@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "search/site.h"
+#include "search/settings/site.h"
 
 // Creates the main window with every control and runs its created event; its
 // searches carry `settings`. Returns null when the window cannot be created.

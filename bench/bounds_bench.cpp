@@ -16,8 +16,8 @@
 
 #include "bench/sample_result_page.h"
 #include "regex/regex_object.h"
-#include "search/page_decoding.h"
-#include "search/result_rows.h"
+#include "search/page/page_decoding.h"
+#include "search/page/result_rows.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/sample_result_page.h"
-#include "search/page_decoding.h"
+#include "search/page/page_decoding.h"
 #include "text/code_page.h"
 
 namespace {

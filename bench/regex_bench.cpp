@@ -12,8 +12,8 @@
 #include "bench/sample_result_page.h"
 #include "regex/regex_engine.h"
 #include "regex/regex_object.h"
-#include "search/page_decoding.h"
-#include "search/result_rows.h"
+#include "search/page/page_decoding.h"
+#include "search/page/result_rows.h"
 #include "text/code_page.h"
 
 int main() {

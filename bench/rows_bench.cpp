@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "regex/regex_object.h"
-#include "search/page_decoding.h"
-#include "search/result_rows.h"
+#include "search/page/page_decoding.h"
+#include "search/page/result_rows.h"
 #include "text/code_page.h"
 #include "tests/support/result_page.h"
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/site_settings.h"
+#include "search/settings/site_settings.h"
 #include "bench/best_time.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "app/window_controls_win32.h"
 #include "app/window_procedure_win32.h"
 #include "bench/sample_result_page.h"
-#include "search/site.h"
-#include "search/site_address.h"
+#include "search/settings/site.h"
+#include "search/fetch/site_address.h"
 #include "tests/win/fixture_http_server.h"
 
 namespace {

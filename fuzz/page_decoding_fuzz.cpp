@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "search/page_decoding.h"
+#include "search/page/page_decoding.h"
 #include "text/code_page.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/site_settings.h"
-#include "search/page_layout.h"
-#include "search/proxy_setting.h"
-#include "search/site.h"
-#include "search/site_address.h"
+#include "search/settings/site_settings.h"
+#include "search/page/page_layout.h"
+#include "search/fetch/proxy_setting.h"
+#include "search/settings/site.h"
+#include "search/fetch/site_address.h"
 
 namespace {
 

@@ -5,6 +5,8 @@ The layers are the table in docs/architecture.md (the one with the columns
 "Layer", "Folder" and "May include"): a file of a folder may include its own
 folder and the folders its row names under "May include", nothing else of the
 repository. Each of those must stand on a lower layer than the folder itself.
+A folder may be a room of another (`search/fetch/` in `search/`): a file, or
+an include, belongs to the deepest folder of the table that holds it.
 Runs with every build (CMakeLists.txt); a file that breaks the table fails the
 build with its name and line.
 
@@ -17,7 +19,7 @@ import sys
 DOC = os.path.join("docs", "architecture.md")
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-FOLDER = re.compile(r"`([A-Za-z0-9_]+)/`")
+FOLDER = re.compile(r"`([A-Za-z0-9_]+(?:/[A-Za-z0-9_]+)*)/`")
 
 
 class TableError(Exception):
@@ -64,6 +66,16 @@ def repository_folders(root):
     return {name for name in os.listdir(root) if os.path.isdir(os.path.join(root, name)) and not name.startswith(".")}
 
 
+def folder_of(path, layers):
+    """The deepest folder of the table that holds `path` ("a/b/c.h"), or None."""
+    parts = path.split("/")[:-1]
+    for depth in range(len(parts), 0, -1):
+        folder = "/".join(parts[:depth])
+        if folder in layers:
+            return folder
+    return None
+
+
 def faults(root, layers):
     """Every include that breaks the table, as "file:line: what" texts."""
     found = []
@@ -76,13 +88,17 @@ def faults(root, layers):
                     continue
                 path = os.path.join(directory, name)
                 shown = os.path.relpath(path, root).replace(os.sep, "/")
+                if folder_of(shown, layers) != folder:
+                    continue  # a room of its own, checked by its own row
                 with open(path, encoding="utf-8", errors="replace") as source:
                     for number, line in enumerate(source, start=1):
                         match = INCLUDE.match(line)
                         if not match or "/" not in match.group(1):
                             continue
-                        target = match.group(1).split("/")[0]
-                        if target == folder or target in allowed or target not in folders:
+                        if match.group(1).split("/")[0] not in folders:
+                            continue
+                        target = folder_of(match.group(1), layers) or match.group(1).split("/")[0]
+                        if target == folder or target in allowed:
                             continue
                         if target in layers:
                             where = f"{target}/ is layer {layers[target][0]}"

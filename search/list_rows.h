@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "search/result_rows.h"
-#include "search/site.h"
+#include "search/page/result_rows.h"
+#include "search/settings/site.h"
 #include "search/torrent_rows.h"
 #include "text/text.h"
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "search/result_rows.h"
+#include "search/page/result_rows.h"
 #include "search/site_end.h"
 
 class ResultWindow {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "search/search_ticket.h"
-#include "search/site.h"
+#include "search/settings/site.h"
 #include "search/site_end.h"
 #include "text/text.h"
 

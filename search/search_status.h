@@ -22,7 +22,7 @@ struct NamedEnd {
 
 // The status once every page of a search has ended; `rows`: the list's rows.
 //   one end, unnamed:
-//     a failed fetch            -> "搜索失败：" + its outcome's reason (search/fetch_outcomes.cpp)
+//     a failed fetch            -> "搜索失败：" + its outcome's reason (search/fetch/fetch_outcomes.cpp)
 //     429, no hits on the page  -> "搜索失败：网站限制了访问次数，请稍后再试"
 //     status outside 2xx, no hits on the page -> "搜索失败：网站返回" + code
 //     not read to its end       -> "页面未能读完共获取【rows】条信息"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "regex/regex_object.h"
-#include "search/address_rotation.h"
-#include "search/bot_check.h"
-#include "search/page_decoding.h"
-#include "search/result_rows.h"
+#include "search/fetch/address_rotation.h"
+#include "search/fetch/bot_check.h"
+#include "search/page/page_decoding.h"
+#include "search/page/result_rows.h"
 #include "search/search_status.h"
 
 namespace {

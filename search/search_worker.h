@@ -10,15 +10,15 @@
 #include <memory>
 #include <mutex>
 
-#include "search/address_memory.h"
-#include "search/fetch_limits.h"
-#include "search/fetch_result.h"
-#include "search/fetch_watch.h"
-#include "search/page_address.h"
-#include "search/page_text.h"
+#include "search/fetch/address_memory.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/fetch/fetch_result.h"
+#include "search/fetch/fetch_watch.h"
+#include "search/fetch/page_address.h"
+#include "search/page/page_text.h"
 #include "search/result_window.h"
-#include "search/site.h"
-#include "search/stop_signal.h"
+#include "search/settings/site.h"
+#include "search/fetch/stop_signal.h"
 #include "text/text.h"
 
 // What one run needs from the program around it.

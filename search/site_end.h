@@ -3,7 +3,7 @@
 // status line and its tip are made from it, nothing is read back from a text.
 #include <chrono>
 
-#include "search/fetch_result.h"
+#include "search/fetch/fetch_result.h"
 
 // What stopped the reading itself, apart from the fetch.
 enum class ReadingFailure {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "search/info_hash.h"
+#include "search/page/info_hash.h"
 
 std::optional<std::size_t> TorrentRows::row_of(const Text& hash) const {
   const std::optional<std::string> key = info_hash_key(hash);

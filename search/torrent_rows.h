@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "search/site.h"
+#include "search/settings/site.h"
 #include "text/text.h"
 
 class TorrentRows {

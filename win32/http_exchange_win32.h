@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "search/fetch_result.h"
+#include "search/fetch/fetch_result.h"
 
 // The User-Agent both ways send: the one the search site has always seen
 // from this program.

@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "search/bot_check.h"
-#include "search/fetch_deadlines.h"
-#include "search/fetch_limits.h"
-#include "search/page_address.h"
-#include "search/proxy_setting.h"
+#include "search/fetch/bot_check.h"
+#include "search/fetch/fetch_deadlines.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/fetch/page_address.h"
+#include "search/fetch/proxy_setting.h"
 #include "win32/http_exchange_win32.h"
 #include "win32/socket_exchange_win32.h"
 #include "win32/wininet_exchange_win32.h"

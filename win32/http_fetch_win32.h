@@ -1,12 +1,12 @@
 #pragma once
 // One HTTP/1.0 GET through WinINet, the way the search site is asked, over
-// TLS for an https address, within the fetch limits (search/fetch_limits.h).
+// TLS for an https address, within the fetch limits (search/fetch/fetch_limits.h).
 #include <string>
 
-#include "search/fetch_limits.h"
-#include "search/fetch_result.h"
-#include "search/fetch_watch.h"
-#include "search/page_address.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/fetch/fetch_result.h"
+#include "search/fetch/fetch_watch.h"
+#include "search/fetch/page_address.h"
 
 // The answer to a GET of `target`, over TLS when it is secure, its body
 // whatever the HTTP status, and how the exchange ended. The path's bytes
@@ -14,7 +14,7 @@
 // site is reached and how long and how much the fetch may take: connecting,
 // every redirect and the answer's head share its time limit; after the head,
 // less than 1 KB of the body within any span of it ends it as incomplete
-// (search/fetch_deadlines.h); a body is read up to its body limit, and the
+// (search/fetch/fetch_deadlines.h); a body is read up to its body limit, and the
 // connection is closed there. When `watch` stops, the connection is let go
 // at once and the fetch ends as stopped; `watch` hears how much has come.
 FetchResult http_get(const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch);

@@ -6,9 +6,9 @@
 // cannot promise either (under Wine a blocked read outlives a closed handle).
 #include <memory>
 
-#include "search/fetch_watch.h"
-#include "search/page_address.h"
-#include "search/proxy_setting.h"
+#include "search/fetch/fetch_watch.h"
+#include "search/fetch/page_address.h"
+#include "search/fetch/proxy_setting.h"
 #include "win32/http_exchange_win32.h"
 
 // `proxy`: direct, or a named proxy (whose login goes with the request).

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "search/fetch_limits.h"
-#include "search/proxy_bypass.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/fetch/proxy_bypass.h"
 #include "win32/handles_win32.h"
 #include "win32/wide_text_win32.h"
 

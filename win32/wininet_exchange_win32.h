@@ -10,10 +10,10 @@
 // meanwhile).
 #include <memory>
 
-#include "search/fetch_limits.h"
-#include "search/fetch_watch.h"
-#include "search/page_address.h"
-#include "search/proxy_setting.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/fetch/fetch_watch.h"
+#include "search/fetch/page_address.h"
+#include "search/fetch/proxy_setting.h"
 #include "win32/http_exchange_win32.h"
 
 // Every wait of it is limited to the route's time limit.

@@ -1,4 +1,4 @@
-#include "search/address_rotation.h"
+#include "search/fetch/address_rotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/batch_replace.h"
+#include "search/page/batch_replace.h"
 
 #include <gtest/gtest.h>
 

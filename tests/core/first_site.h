@@ -3,8 +3,8 @@
 // addresses as text, none when the file named none (the built-in site).
 #include <vector>
 
-#include "app/site_settings.h"
-#include "search/site_address.h"
+#include "search/settings/site_settings.h"
+#include "search/fetch/site_address.h"
 
 inline const Site& first_site(const SiteSettings& settings) { return settings.search.sites.front(); }
 

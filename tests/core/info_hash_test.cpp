@@ -1,8 +1,8 @@
-#include "search/info_hash.h"
+#include "search/page/info_hash.h"
 
 #include <gtest/gtest.h>
 
-#include "search/magnet_link.h"
+#include "search/page/magnet_link.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "search/page_address.h"
+#include "search/fetch/page_address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/page_decoding.h"
+#include "search/page/page_decoding.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/page_text.h"
+#include "search/page/page_text.h"
 
 TEST(PageText, AWorkersHoldOutlivesReplacementAndRelease) {
   PageTextSlot slot;

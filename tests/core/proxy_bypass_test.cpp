@@ -1,4 +1,4 @@
-#include "search/proxy_bypass.h"
+#include "search/fetch/proxy_bypass.h"
 
 #include <gtest/gtest.h>
 

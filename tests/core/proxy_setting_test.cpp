@@ -1,4 +1,4 @@
-#include "search/proxy_setting.h"
+#include "search/fetch/proxy_setting.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "regex/case_folding.h"
 #include "regex/regex_engine.h"
-#include "search/result_rows.h"
+#include "search/page/result_rows.h"
 #include "tests/core/regex_flags.h"
 #include "text/code_page.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "regex/regex_object.h"
-#include "search/result_rows.h"
+#include "search/page/result_rows.h"
 
 namespace {
 

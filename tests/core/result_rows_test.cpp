@@ -1,4 +1,4 @@
-#include "search/result_rows.h"
+#include "search/page/result_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/page_decoding.h"
+#include "search/page/page_decoding.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "search/search_status.h"
 
-#include "search/fetch_limits.h"
+#include "search/fetch/fetch_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "search/fetch_deadlines.h"
-#include "search/stop_signal.h"
+#include "search/fetch/fetch_deadlines.h"
+#include "search/fetch/stop_signal.h"
 
 namespace {
 

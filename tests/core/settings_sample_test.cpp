@@ -1,6 +1,6 @@
 // packaging/quenlit.ini.example, the sample settings file of the release zip:
 // a user copies it to quenlit.ini and removes the ';' before the lines to use.
-#include "app/site_settings.h"
+#include "search/settings/site_settings.h"
 #include "tests/core/first_site.h"
 #include "regex/regex_engine.h"
 #include "text/code_page.h"

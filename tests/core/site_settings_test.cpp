@@ -1,7 +1,7 @@
-#include "app/site_settings.h"
+#include "search/settings/site_settings.h"
 #include "tests/core/first_site.h"
 
-#include "search/result_rows.h"
+#include "search/page/result_rows.h"
 
 #include <gtest/gtest.h>
 

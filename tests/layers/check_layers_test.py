@@ -82,6 +82,27 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual(code, 2, errors)
         self.assertIn("search/ (layer 2) may include app/ (layer 4), which is not below it", errors)
 
+    def test_a_room_of_a_folder_is_a_layer_of_its_own(self):
+        table = TABLE.replace("| 2 | `search/` | the core | `text/` |",
+                              "| 2 | `search/fetch/` | the fetch | `text/` |\n| 3 | `search/` | the core | `text/`, `search/fetch/` |")
+        table = table.replace("| 3 | `win32/`", "| 4 | `win32/`").replace("| 4 | `app/`", "| 5 | `app/`")
+        rooms = {**CLEAN, "search/fetch/get.h": '#pragma once\n#include "text/text.h"\n',
+                 "search/rows.h": '#pragma once\n#include "search/fetch/get.h"\n'}
+        self.assertEqual(run_check(rooms, table), (0, ""))
+        cases = [
+            ("a room including the folder around it", "search/fetch/get.h", '#include "search/rows.h"\n',
+             'search/fetch/get.h:1: includes "search/rows.h", but search/fetch/ (layer 2)'),
+            ("a room's subfolder including upward", "search/fetch/deep/more.h", '#include "search/rows.h"\n',
+             'search/fetch/deep/more.h:1: includes "search/rows.h", but search/fetch/ (layer 2)'),
+            ("a folder including a room its row does not name", "win32/fetch_win32.cpp",
+             '#include "search/fetch/get.h"\n', 'win32/fetch_win32.cpp:1: includes "search/fetch/get.h"'),
+        ]
+        for name, path, text, named in cases:
+            with self.subTest(name):
+                code, errors = run_check({**rooms, path: text}, table)
+                self.assertEqual(code, 1, errors)
+                self.assertIn(named, errors)
+
     def test_no_table_fails(self):
         code, errors = run_check(CLEAN, "# How it is built\n\nNo table.\n")
         self.assertEqual(code, 2, errors)

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "search/fetch_limits.h"
-#include "search/proxy_setting.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/fetch/proxy_setting.h"
 #include "search/search_status.h"
 #include "tests/e2e/main_window_steps.h"
 #include "tests/e2e/program_under_test.h"

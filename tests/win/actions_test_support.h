@@ -14,7 +14,7 @@
 #include "win32/shell_open_win32.h"
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
-#include "search/result_rows.h"
+#include "search/page/result_rows.h"
 #include "text/text.h"
 
 // What the clipboard holds in one format, or nullopt when it lacks it.

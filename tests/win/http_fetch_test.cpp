@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "search/fetch_limits.h"
-#include "search/stop_signal.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/fetch/stop_signal.h"
 #include "tests/win/fetch_outcome_name.h"
 #include "tests/win/fixture_http_server.h"
 #include "win32/http_fetch_win32.h"

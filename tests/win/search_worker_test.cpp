@@ -6,7 +6,7 @@
 
 #include "app/main_window_win32.h"
 #include "app/program_state.h"
-#include "search/page_text.h"
+#include "search/page/page_text.h"
 #include "app/search_worker_win32.h"
 #include "search/search_worker.h"
 #include "tests/win/fixture_http_server.h"

@@ -7,9 +7,9 @@
 
 #include "win32/file_replace_win32.h"
 #include "app/site_settings_win32.h"
-#include "search/proxy_setting.h"
-#include "search/site.h"
-#include "search/site_address.h"
+#include "search/fetch/proxy_setting.h"
+#include "search/settings/site.h"
+#include "search/fetch/site_address.h"
 #include "tests/win/window_test_support.h"
 
 namespace {

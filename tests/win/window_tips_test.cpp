@@ -11,7 +11,7 @@
 #include "app/main_window_win32.h"
 #include "app/status_line_win32.h"
 #include "app/window_controls_win32.h"
-#include "search/result_rows.h"
+#include "search/page/result_rows.h"
 #include "tests/win/actions_test_support.h"
 #include "tests/win/window_test_support.h"
 #include "win32/dpi_win32.h"

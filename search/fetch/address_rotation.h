@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "search/fetch_result.h"
+#include "search/fetch/fetch_result.h"
 
 // Whether a fetch that ended so sends the search on to the next address
-// (the outcome's row in search/fetch_outcomes.cpp): nothing could be
+// (the outcome's row in search/fetch/fetch_outcomes.cpp): nothing could be
 // connected, no answer came in time, a certificate that is not good, a bot
 // check, or an answer of 5xx or 429. Anything else (a page, another 4xx, a
 // proxy fault, which the next address would meet the same way) ends the search.

@@ -1,4 +1,4 @@
-#include "search/info_hash.h"
+#include "search/page/info_hash.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Which address of each site answered last: a site may move or lose an
 // address, and later searches start with the one that answered (the rest in
-// turn after it, search/address_rotation.h). Lives for the program's run;
+// turn after it, search/fetch/address_rotation.h). Lives for the program's run;
 // safe from any thread.
 #include <cstddef>
 #include <map>

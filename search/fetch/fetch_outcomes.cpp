@@ -1,4 +1,4 @@
-#include "search/fetch_result.h"
+#include "search/fetch/fetch_result.h"
 
 #include <iterator>
 

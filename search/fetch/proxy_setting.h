@@ -2,7 +2,7 @@
 // How the program reaches the search site: directly, through the system's
 // proxy settings, or through a named HTTP proxy (for http pages and, with
 // CONNECT, for https ones). The settings file's `proxy=` value is read here;
-// each site carries its own (search/site.h).
+// each site carries its own (search/settings/site.h).
 //
 //   proxy=direct                        (also when the key is left out)
 //   proxy=system                        Windows' own proxy settings

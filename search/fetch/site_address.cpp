@@ -1,10 +1,10 @@
-#include "search/site_address.h"
+#include "search/fetch/site_address.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "search/host_port.h"
+#include "search/fetch/host_port.h"
 #include "text/ascii.h"
 #include "text/characters.h"
 

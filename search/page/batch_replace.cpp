@@ -1,4 +1,4 @@
-#include "search/batch_replace.h"
+#include "search/page/batch_replace.h"
 
 Text batch_replace(const Text& source, std::optional<int> count, std::optional<int> start,
                    std::optional<bool> case_sensitive, const Text& find1, const Text& replace1,

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "search/page_address.h"
+#include "search/fetch/page_address.h"
 #include "text/text.h"
 
 struct SiteAddress {

@@ -1,4 +1,4 @@
-#include "search/site.h"
+#include "search/settings/site.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "search/address_rotation.h"
+#include "search/fetch/address_rotation.h"
 
 bool try_next_address(FetchOutcome outcome, int http_status) {
   const FetchOutcomeRow& row = fetch_outcome_row(outcome);

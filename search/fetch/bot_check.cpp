@@ -1,4 +1,4 @@
-#include "search/bot_check.h"
+#include "search/fetch/bot_check.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "search/host_port.h"
+#include "search/fetch/host_port.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "search/result_rows.h"
+#include "search/page/result_rows.h"
 
 #include <limits>
 
-#include "search/batch_replace.h"
-#include "search/magnet_link.h"
+#include "search/page/batch_replace.h"
+#include "search/page/magnet_link.h"
 
 // The layout of the search site's result page: "\n" is a line feed, the
 // colons after the field names are full-width as the site writes them.

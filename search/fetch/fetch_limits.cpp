@@ -1,4 +1,4 @@
-#include "search/fetch_limits.h"
+#include "search/fetch/fetch_limits.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "search/stop_signal.h"
+#include "search/fetch/stop_signal.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "search/address_memory.h"
+#include "search/fetch/address_memory.h"
 
-#include "search/address_rotation.h"
+#include "search/fetch/address_rotation.h"
 
 std::vector<std::size_t> AddressMemory::order(std::size_t site, std::size_t count) const {
   std::lock_guard<std::mutex> hold(lock_);

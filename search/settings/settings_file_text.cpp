@@ -1,4 +1,4 @@
-#include "app/settings_file_text.h"
+#include "search/settings/settings_file_text.h"
 
 #include <string>
 #include <string_view>

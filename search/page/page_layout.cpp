@@ -1,11 +1,11 @@
-#include "search/page_layout.h"
+#include "search/page/page_layout.h"
 
 #include <string>
 #include <string_view>
 
 #include "regex/regex_engine.h"
-#include "search/page_address.h"
-#include "search/result_rows.h"
+#include "search/fetch/page_address.h"
+#include "search/page/result_rows.h"
 #include "text/characters.h"
 #include "text/code_page.h"
 

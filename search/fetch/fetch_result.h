@@ -22,7 +22,7 @@ enum class FetchOutcome {
   kProxyUnusable,  // the settings ask for a proxy that cannot be used: nothing was sent
 };
 
-// What each outcome means to a search: one row each (search/fetch_outcomes.cpp).
+// What each outcome means to a search: one row each (search/fetch/fetch_outcomes.cpp).
 struct FetchOutcomeRow {
   FetchOutcome outcome;
   const char* name;     // a word for messages and tests

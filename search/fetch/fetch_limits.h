@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "search/proxy_setting.h"
+#include "search/fetch/proxy_setting.h"
 
 // Connecting, every redirect and the answer's head share this many seconds
 // (each site's timeout= in the settings); after that the body must bring
-// 1 KB within each span of it (search/fetch_deadlines.h).
+// 1 KB within each span of it (search/fetch/fetch_deadlines.h).
 constexpr int kDefaultFetchTimeoutSeconds = 30;
 constexpr int kLeastFetchTimeoutSeconds = 1;
 constexpr int kMostFetchTimeoutSeconds = 600;

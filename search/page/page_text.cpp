@@ -1,4 +1,4 @@
-#include "search/page_text.h"
+#include "search/page/page_text.h"
 
 #include <utility>
 

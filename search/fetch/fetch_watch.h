@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "search/stop_signal.h"
+#include "search/fetch/stop_signal.h"
 
 struct FetchWatch {
   // The search was overtaken: the fetch lets go of its connection at once

@@ -1,3 +1,3 @@
-#include "search/magnet_link.h"
+#include "search/page/magnet_link.h"
 
 Text magnet_link(const Text& hash) { return "magnet:?xt=urn:btih:" + hash + "&xl"; }

@@ -1,42 +1,29 @@
 #pragma once
 // quenlit.ini, the optional settings file beside the program: which search
-// site to ask, how long to wait, and the site's page layout. Platform-free:
-// the file's bytes in, the settings and what is wrong with them out.
+// sites to ask and how (name, addresses, proxy, time limit), and each site's
+// page layout. Platform-free: the file's bytes in, the settings and what is
+// wrong with them out.
 //
-//   [site]
-//   address=127.0.0.1:8765
-//   ; or address=https://example.org (http:// or https://, then a host and
-//   ; an optional port; nothing else)
-//   ; several addresses, separated by spaces, are tried in turn:
-//   ; address=https://a.example.org b.example.org:8080
-//   proxy=system
-//   ; direct (the default), system, or an HTTP proxy host:port, optionally
-//   ; http://user:password@host:port (search/proxy_setting.h)
-//   timeout=30
-//   ; seconds, 1 to 600: the time limit for connecting, sending and each
-//   ; wait for more of the answer (30 when left out)
-//
-//   [page]
-//   path=/search/{keyword}_ctime_{page}.html
-//   title=... date=... size=... popularity=... hash=... link=...
-//   ; the six field patterns, each with a group 1 (the field)
+// [site] and [page] are the first site's; each [site:名字] section is one
+// further site, whose keys (of both) start at the first site's. Every key is
+// one row of kSettingKeys in site_settings.cpp, where its reader says what it
+// takes; packaging/quenlit.ini.example shows each one.
 //
 // The file is UTF-8 (with or without a byte-order mark), code page 936 or
-// UTF-16 with its byte-order mark (settings_file_text.h);
-// lines end in CR LF, LF or a lone CR. Blank lines and lines starting with
-// ';' or '#' are skipped; section and key names ignore case and the spaces
-// around them and around values; other sections and other keys are left
-// alone, so that a newer file still works here. Every key is one row of the
-// table in site_settings.cpp; a value that is not sound is told (its line
+// UTF-16 with its byte-order mark (settings_file_text.h); lines end in CR LF,
+// LF or a lone CR. Blank lines and lines starting with ';' or '#' are
+// skipped; section and key names ignore case and the spaces around them and
+// around values; other sections and other keys are left alone, so that a
+// newer file still works here. A value that is not sound is told (its line
 // and what is wrong) and that key keeps its default, while the rest of the
 // file is taken as given.
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "search/page_layout.h"
-#include "search/proxy_setting.h"
-#include "search/site.h"
+#include "search/page/page_layout.h"
+#include "search/fetch/proxy_setting.h"
+#include "search/settings/site.h"
 #include "text/text.h"
 
 // One thing wrong with the file.

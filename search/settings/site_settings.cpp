@@ -1,16 +1,16 @@
-#include "app/site_settings.h"
+#include "search/settings/site_settings.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
-#include "app/settings_file_text.h"
-#include "search/fetch_limits.h"
-#include "search/host_port.h"
-#include "search/page_address.h"
-#include "search/result_rows.h"
-#include "search/site_address.h"
+#include "search/settings/settings_file_text.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/fetch/host_port.h"
+#include "search/fetch/page_address.h"
+#include "search/page/result_rows.h"
+#include "search/fetch/site_address.h"
 #include "text/ascii.h"
 #include "text/characters.h"
 #include "text/decimal.h"

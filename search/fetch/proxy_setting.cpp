@@ -1,8 +1,8 @@
-#include "search/proxy_setting.h"
+#include "search/fetch/proxy_setting.h"
 
 #include <optional>
 
-#include "search/host_port.h"
+#include "search/fetch/host_port.h"
 #include "text/ascii.h"
 
 namespace {

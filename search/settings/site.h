@@ -5,10 +5,10 @@
 // a search reads its own copy and no fetch looks anything up on its own.
 #include <vector>
 
-#include "search/fetch_limits.h"
-#include "search/page_layout.h"
-#include "search/proxy_setting.h"
-#include "search/site_address.h"
+#include "search/fetch/fetch_limits.h"
+#include "search/page/page_layout.h"
+#include "search/fetch/proxy_setting.h"
+#include "search/fetch/site_address.h"
 #include "text/text.h"
 
 struct Site {
