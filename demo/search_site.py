@@ -15,6 +15,7 @@ hits, other pages none.
 """
 import argparse
 import base64
+import gzip
 import hashlib
 import html
 import json
@@ -130,6 +131,10 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self, status, body):
         self.send_response(status)
         self.send_header("Content-Type", "text/html; charset=utf-8")
+        # Compressed for a client that asks, as real sites do.
+        if "gzip" in self.headers.get("Accept-Encoding", ""):
+            body = gzip.compress(body)
+            self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

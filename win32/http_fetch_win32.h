@@ -1,6 +1,9 @@
 #pragma once
-// One HTTP/1.0 GET through WinINet, the way the search site is asked, over
-// TLS for an https address, within the fetch limits (search/fetch/fetch_limits.h).
+// One HTTP/1.0 GET of a result page (search/fetch/http_fetch.h) over the
+// transport that reaches it: plain http, direct or through a named proxy, on
+// a socket of the program's own (win32/socket_transport_win32.h); https and
+// the system's proxy settings through WinINet
+// (win32/wininet_transport_win32.h).
 #include <string>
 
 #include "search/fetch/fetch_limits.h"
@@ -8,15 +11,6 @@
 #include "search/fetch/fetch_watch.h"
 #include "search/fetch/page_address.h"
 
-// The answer to a GET of `target`, over TLS when it is secure, its body
-// whatever the HTTP status, and how the exchange ended. The path's bytes
-// (code page 936) reach the request line as they are. `route` says how the
-// site is reached and how long and how much the fetch may take: connecting,
-// every redirect and the answer's head share its time limit; after the head,
-// less than 1 KB of the body within any span of it ends it as incomplete
-// (search/fetch/fetch_deadlines.h); a body is read up to its body limit, and the
-// connection is closed there. When `watch` stops, the connection is let go
-// at once and the fetch ends as stopped; `watch` hears how much has come.
 FetchResult http_get(const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch);
 
 // The same for an address as text ("http://host[:port]/path" or https),

@@ -6,8 +6,8 @@ namespace {
 
 // The next address is tried where another address of the same site may well
 // answer (a closed port, silence, an expired certificate on one mirror, a
-// mirror that checks for bots); not where it would meet the same proxy or
-// the same refusal, nor once the search is overtaken.
+// mirror that checks for bots or compresses its pages in a way not asked
+// for); not where it would meet the same proxy or the same refusal.
 constexpr FetchOutcomeRow kOutcomes[] = {
     {FetchOutcome::kWhole, "whole", nullptr, false},
     {FetchOutcome::kIncomplete, "incomplete", nullptr, false},
@@ -18,10 +18,9 @@ constexpr FetchOutcomeRow kOutcomes[] = {
     {FetchOutcome::kCertificateInvalid, "certificate invalid", "网站证书无效", true},
     {FetchOutcome::kInsecureRedirect, "insecure redirect", "网站要求转到不加密的地址", false},
     {FetchOutcome::kBotCheck, "bot check", "网站要求人机验证", true},
+    {FetchOutcome::kUnreadableCoding, "unreadable coding", "网站返回了无法读取的压缩格式", true},
     // The settings ask for a proxy that cannot be used: nothing goes out directly.
     {FetchOutcome::kProxyUnusable, "proxy unusable", "代理设置有误，请检查 quenlit.ini", false},
-    // Never shown: an overtaken search says nothing more.
-    {FetchOutcome::kStopped, "stopped", "已被新的搜索取代", false},
 };
 
 }  // namespace

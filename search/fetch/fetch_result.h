@@ -18,8 +18,8 @@ enum class FetchOutcome {
                        // names another host (never worked around)
   kInsecureRedirect,   // an https page redirected to an http address: not followed
   kBotCheck,           // the site answered with a bot check instead of the page
-  kStopped,  // a newer search overtook this one: the connection was let go
-  kProxyUnusable,  // the settings ask for a proxy that cannot be used: nothing was sent
+  kUnreadableCoding,   // the page came in a content coding the program did not ask for (br, zstd...)
+  kProxyUnusable,      // the settings ask for a proxy that cannot be used: nothing was sent
 };
 
 // What each outcome means to a search: one row each (search/fetch/fetch_outcomes.cpp).

@@ -27,15 +27,16 @@ TEST(AddressRotation, WhatSendsASearchOnToTheNextAddress) {
       {FetchOutcome::kWhole, 600, false, true},
       {FetchOutcome::kWhole, 499, false, true},
       {FetchOutcome::kWhole, 403, false, true},
-      // a rate limit, a bot check or a bad certificate may be one mirror's own
+      // a rate limit, a bot check, a bad certificate or a coding not asked
+      // for may be one mirror's own
       {FetchOutcome::kWhole, 429, true, false},
       {FetchOutcome::kBotCheck, 403, true, false},
       {FetchOutcome::kCertificateInvalid, 0, true, false},
+      {FetchOutcome::kUnreadableCoding, 200, true, false},
       // the next address would meet the same proxy, or the same refusal
       {FetchOutcome::kProxyUnreachable, 0, false, false},
       {FetchOutcome::kProxyRefused, 407, false, false},
       {FetchOutcome::kInsecureRedirect, 302, false, false},
-      {FetchOutcome::kStopped, 0, false, false},
       {FetchOutcome::kProxyUnusable, 0, false, false},
   };
   for (const auto& c : cases) {

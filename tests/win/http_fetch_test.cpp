@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "search/fetch/fetch_limits.h"
-#include "search/fetch/stop_signal.h"
+#include "tests/support/compressed.h"
 #include "tests/win/fetch_outcome_name.h"
 #include "tests/win/fixture_http_server.h"
 #include "win32/http_fetch_win32.h"
@@ -48,6 +48,9 @@ FetchRoute limited(int timeout_seconds, size_t body_bytes) {
 
 constexpr size_t kSmallLimit = 1 << 20;
 
+// 200 000 bytes of 'z', as a server compresses them.
+const std::string kGzipBody = compressed(std::string(200000, 'z'));
+
 void misbehaving_site(const std::string& target, FixtureConnection& c) {
   if (target == "/whole") {
     c.send(FixtureHttpServer::response(200, "OK", std::string(300000, 'w')));
@@ -70,6 +73,23 @@ void misbehaving_site(const std::string& target, FixtureConnection& c) {
     }
   } else if (target == "/exactly-the-limit") {
     c.send(FixtureHttpServer::response(200, "OK", std::string(kSmallLimit, 'x')));
+  } else if (target == "/kept-open") {  // whole by its length, the connection held open
+    if (c.send("HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'k'))) {
+      stall(c, 60);
+    }
+  } else if (target == "/chunked") {  // 64-byte chunks, then held open
+    if (!c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
+    for (int i = 0; i < 100; ++i) {
+      if (!c.send("40\r\n" + std::string(64, 'h') + "\r\n")) return;
+    }
+    if (c.send("0\r\n\r\n")) stall(c, 60);
+  } else if (target == "/gzip") {
+    c.send("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(kGzipBody.size()) +
+           "\r\n\r\n" + kGzipBody);
+  } else if (target == "/continue") {
+    c.send("HTTP/1.1 100 Continue\r\n\r\n" + FixtureHttpServer::response(200, "OK", std::string(700, 'n')));
+  } else if (target == "/brotli") {
+    c.send("HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 4\r\n\r\n\x1b\x03\x00\x00");
   } else if (target == "/redirect") {
     c.send("HTTP/1.0 302 Found\r\nLocation: /whole\r\nContent-Length: 0\r\n\r\n");
   } else if (target == "/redirect-beside") {
@@ -108,6 +128,12 @@ TEST(HttpFetch, EachFaultOfTheSiteIsToldApart) {
       {base + "/redirect-beside", FetchOutcome::kWhole, 200, 300000, 'w'},
       // followed ten times, then the last answer stands
       {base + "/redirect-to-itself", FetchOutcome::kWhole, 302, 4, 0},
+      // as HTTP/1.1 servers end a body, and compressed
+      {base + "/kept-open", FetchOutcome::kWhole, 200, 5000, 'k'},
+      {base + "/chunked", FetchOutcome::kWhole, 200, 6400, 'h'},
+      {base + "/gzip", FetchOutcome::kWhole, 200, 200000, 'z'},
+      {base + "/continue", FetchOutcome::kWhole, 200, 700, 'n'},
+      {base + "/brotli", FetchOutcome::kUnreadableCoding, 200, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
@@ -232,47 +258,6 @@ TEST(HttpFetch, EveryFetchEndsWithinTwiceItsTimeLimit) {
     }
     if (std::string(c.path) == "/large-and-slow") {
       EXPECT_EQ(result.body.size(), size_t{24} * 64 * 1024);
-    }
-  }
-}
-
-// A newer search stops the fetch of the one it overtook: the site sees the
-// connection closed at once, wherever the fetch was waiting.
-TEST(HttpFetch, AStoppedFetchLetsGoOfItsConnectionAtOnce) {
-  const FetchRoute route = limited(30, 0);
-  std::atomic<long long> gone_at_ms{-1};
-  const auto since_epoch_ms = [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-  };
-  FixtureHttpServer server{FixtureHttpServer::Handler([&](const std::string& target, FixtureConnection& c) {
-    if (target == "/midway" && !c.send(kHeadWithoutLength + std::string(5000, 'm'))) return;
-    if (c.wait_until_client_gone(20000)) gone_at_ms = since_epoch_ms();
-  })};
-  ASSERT_TRUE(server.listening());
-  for (const char* path : {"/head", "/midway"}) {
-    SCOPED_TRACE(path);
-    gone_at_ms = -1;
-    StopSignal stop;
-    size_t arrived = 0;
-    FetchWatch watch{&stop, [&](size_t bytes) { arrived = bytes; }};
-    FetchResult result;
-    std::thread fetcher([&] { result = http_get("http://" + server.host() + path, route, watch); });
-    const size_t before = server.request_count();
-    for (int i = 0; i < 500 && server.request_count() == before; ++i) Sleep(10);
-    Sleep(300);  // the fetch waits for the site now
-    const long long stopped_at = since_epoch_ms();
-    stop.stop();
-    fetcher.join();
-    const long long returned_at = since_epoch_ms();
-    for (int i = 0; i < 100 && gone_at_ms < 0; ++i) Sleep(10);
-    ASSERT_GE(gone_at_ms.load(), 0) << "the site never saw the connection closed";
-    EXPECT_LE(gone_at_ms - stopped_at, 100) << "the connection stayed open after the stop";
-    std::printf("%s: the site saw the connection closed %lld ms after the stop\n", path, gone_at_ms - stopped_at);
-    EXPECT_LE(returned_at - stopped_at, 100);
-    EXPECT_STREQ(outcome_name(result.outcome), "stopped");
-    EXPECT_EQ(result.body, "");
-    if (std::string(path) == "/midway") {
-      EXPECT_EQ(arrived, 5000u);
     }
   }
 }

@@ -38,6 +38,7 @@ TEST(SearchWorker, AsksForThePageWithTheAgentAcceptHeaderAndHttp10) {
   EXPECT_EQ(request.header_values("User-Agent"),
             std::vector<std::string>{"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"});
   EXPECT_EQ(request.header_values("Accept"), std::vector<std::string>{"*/*"});
+  EXPECT_EQ(request.header_values("Accept-Encoding"), std::vector<std::string>{"gzip, deflate"});
   EXPECT_EQ(request.header_values("Host"), std::vector<std::string>{site.server().host()});
   EXPECT_TRUE(request.header_values("Proxy-Connection").empty()) << request.head;
 }

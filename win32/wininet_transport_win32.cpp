@@ -1,10 +1,9 @@
-#include "win32/wininet_exchange_win32.h"
+#include "win32/wininet_transport_win32.h"
 
 #include <windows.h>
 #include <wininet.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "search/fetch/fetch_limits.h"
+#include "search/fetch/http_request.h"
 #include "search/fetch/proxy_bypass.h"
 #include "win32/handles_win32.h"
 #include "win32/wide_text_win32.h"
@@ -134,16 +134,45 @@ FetchOutcome send_failure(DWORD error, std::chrono::steady_clock::duration waite
   return FetchOutcome::kUnreachable;
 }
 
-class WinInetExchange : public HttpExchange {
-public:
-  WinInetExchange(const HttpTarget& target, const FetchRoute& route, const FetchWatch& watch)
-      : target_(target), proxy_(route.proxy), time_limit_(route.time_limit), watch_(watch),
-        session_(internet_session(route.proxy)) {}
-
-  ~WinInetExchange() override {
-    stop_registration_ = StopSignal::Registration();
-    close_request();
+// The answer's status line and headers as bytes, as a connection of the
+// program's own would have brought them, without Transfer-Encoding (WinINet
+// undid the chunks); nothing for an answer without a status line.
+std::string answer_head(HINTERNET request) {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+      status == 0) {
+    return std::string();
   }
+  std::string raw;
+  size = 0;
+  HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
+  if (size > 0) {
+    raw.resize(size);
+    if (!HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, raw.data(), &size, nullptr)) size = 0;
+    raw.resize(std::min<std::size_t>(size, raw.size()));
+  }
+  std::string head = "HTTP/1.1 " + std::to_string(status) + " \r\n";
+  bool status_line = true;
+  for (std::string_view rest = raw; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::exchange(status_line, false) || line.empty()) continue;
+    const std::size_t colon = line.find(':');
+    std::string name(line.substr(0, colon == std::string_view::npos ? 0 : colon));
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (name == "transfer-encoding") continue;
+    head.append(line).append("\r\n");
+  }
+  return head + "\r\n";
+}
+
+class WinInetTransport : public HttpTransport {
+public:
+  WinInetTransport(const HttpTarget& target, const FetchRoute& route)
+      : target_(target), proxy_(route.proxy), time_limit_(route.time_limit), session_(internet_session(route.proxy)) {}
 
   FetchOutcome send(Clock::time_point) override {
     if (!session_.handle) return FetchOutcome::kUnreachable;
@@ -161,51 +190,40 @@ public:
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT |
                         INTERNET_FLAG_NO_COOKIES | (proxy_login ? 0 : INTERNET_FLAG_NO_AUTH) |
                         (target_.secure ? INTERNET_FLAG_SECURE : 0);
-    request_ = HttpOpenRequestA(connection_.get(), "GET", target_.path.c_str(), "HTTP/1.0", nullptr, accept_any,
-                                flags, 0);
-    if (!request_.load()) return FetchOutcome::kUnreachable;
-    // A newer search closes the request, which ends a wait on it.
-    if (watch_.stop) stop_registration_ = watch_.stop->when_stopped([this] { close_request(); });
-    limit_waits(request_, time_limit_);
-    give_proxy_login(request_, proxy_);
-    static const char kAcceptHeader[] = "Accept: */*";
+    request_.reset(HttpOpenRequestA(connection_.get(), "GET", target_.path.c_str(), "HTTP/1.0", nullptr, accept_any,
+                                    flags, 0));
+    if (!request_) return FetchOutcome::kUnreachable;
+    limit_waits(request_.get(), time_limit_);
+    give_proxy_login(request_.get(), proxy_);
     const auto sent = Clock::now();
-    if (!HttpSendRequestA(request_, kAcceptHeader, static_cast<DWORD>(sizeof kAcceptHeader - 1), nullptr, 0)) {
-      const DWORD error = GetLastError();
-      if (watch_.stopped()) return FetchOutcome::kStopped;
-      return send_failure(error, Clock::now() - sent, time_limit_, proxied(), target_.secure);
+    if (!HttpSendRequestA(request_.get(), kRequestHeaders, static_cast<DWORD>(sizeof kRequestHeaders - 1), nullptr,
+                          0)) {
+      return send_failure(GetLastError(), Clock::now() - sent, time_limit_, proxied(), target_.secure);
     }
-    if (watch_.stopped()) return FetchOutcome::kStopped;
+    head_ = answer_head(request_.get());
     return FetchOutcome::kWhole;
   }
 
-  int status() override {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (!HttpQueryInfoW(request_, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr)) return 0;
-    return static_cast<int>(value);
-  }
-
-  std::optional<std::string> header(const char* name) override {
-    char value[4096] = {};
-    std::snprintf(value, sizeof value, "%s", name);
-    DWORD size = sizeof value - 1;
-    if (!HttpQueryInfoA(request_, HTTP_QUERY_CUSTOM, value, &size, nullptr)) return std::nullopt;
-    return std::string(value, std::min<DWORD>(size, sizeof value - 1));
-  }
-
-  // Whether the answer had a status line and headers. Wine takes bytes that
-  // are no HTTP answer as the body of a "200 OK" without a single header.
-  bool answered_in_http() override {
-    if (status() == 0) return false;
-    wchar_t head[512] = {};
-    DWORD size = sizeof head - sizeof head[0];
-    if (!HttpQueryInfoW(request_, HTTP_QUERY_RAW_HEADERS_CRLF, head, &size, nullptr)) {
-      return GetLastError() == ERROR_INSUFFICIENT_BUFFER;  // a long head is surely one
+  // The head first, then the body: it asks how much has come first (which
+  // waits for some), then reads just that, since a read of more would wait
+  // until all of it came.
+  Received receive(std::string_view& bytes, std::size_t most, Clock::time_point) override {
+    if (head_given_ < head_.size()) {
+      const std::size_t n = std::min(most, head_.size() - head_given_);
+      bytes = std::string_view(head_).substr(head_given_, n);
+      head_given_ += n;
+      return Received::kData;
     }
-    const std::wstring_view text(head);
-    const size_t line_end = text.find(L"\r\n");
-    return line_end != std::wstring_view::npos && line_end + 2 < text.size() && text[line_end + 2] != L'\r';
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(request_.get(), &available, 0, 0)) return Received::kFailed;
+    if (available == 0) return Received::kEnd;
+    const std::size_t piece = std::min<std::size_t>({available, most, kReadPiece});
+    if (buffer_.size() < piece) buffer_.resize(piece);
+    DWORD read = 0;
+    if (!InternetReadFile(request_.get(), buffer_.data(), static_cast<DWORD>(piece), &read)) return Received::kFailed;
+    if (read == 0) return Received::kEnd;
+    bytes = std::string_view(buffer_.data(), std::min<std::size_t>(read, piece));
+    return Received::kData;
   }
 
   // A host on the system's bypass list is connected to directly, so its
@@ -215,44 +233,26 @@ public:
   bool came_over_tls() override {
     DWORD flags = 0;
     DWORD size = sizeof flags;
-    return InternetQueryOptionW(request_, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size) &&
+    return InternetQueryOptionW(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, &size) &&
            (flags & SECURITY_FLAG_SECURE) != 0;
   }
 
-  // Asks how much has come first (which waits for some), then reads just
-  // that: a read of more would wait until all of it came.
-  Read read(std::string& body, size_t most, Clock::time_point) override {
-    DWORD available = 0;
-    if (!InternetQueryDataAvailable(request_, &available, 0, 0)) return watch_.stopped() ? Read::kStopped : Read::kFailed;
-    if (available == 0) return Read::kEnd;
-    const size_t piece = std::min<size_t>(available, most);
-    const size_t used = body.size();
-    body.resize(used + piece);
-    DWORD read = 0;
-    const bool ok = InternetReadFile(request_, body.data() + used, static_cast<DWORD>(piece), &read) != FALSE;
-    body.resize(used + std::min<size_t>(read, piece));
-    if (!ok) return watch_.stopped() ? Read::kStopped : Read::kFailed;
-    return read == 0 ? Read::kEnd : Read::kData;
-  }
-
 private:
-  void close_request() {
-    if (HINTERNET request = request_.exchange(nullptr)) InternetCloseHandle(request);
-  }
+  static constexpr std::size_t kReadPiece = 256 * 1024;
 
   const HttpTarget target_;
   const ProxySetting proxy_;
   const std::chrono::seconds time_limit_;
-  const FetchWatch& watch_;
   const Session session_;
   UniqueInternet connection_;
-  std::atomic<HINTERNET> request_{nullptr};  // closed by whichever comes first: a stop or the end
-  StopSignal::Registration stop_registration_;
+  UniqueInternet request_;
+  std::string head_;
+  std::size_t head_given_ = 0;
+  std::vector<char> buffer_;
 };
 
 }  // namespace
 
-std::unique_ptr<HttpExchange> wininet_exchange(const HttpTarget& target, const FetchRoute& route,
-                                               const FetchWatch& watch) {
-  return std::make_unique<WinInetExchange>(target, route, watch);
+std::unique_ptr<HttpTransport> wininet_transport(const HttpTarget& target, const FetchRoute& route) {
+  return std::make_unique<WinInetTransport>(target, route);
 }

@@ -1,0 +1,105 @@
+#pragma once
+// An HTTP answer to a GET, read as its bytes arrive, as browsers read one:
+// the head (status line and headers; interim 1xx answers are skipped), then
+// the body where HTTP says it ends (at its Content-Length, even when the
+// connection stays open; at the last chunk of a chunked body, trailers read
+// and dropped; where the connection closes when neither is given), with its
+// gzip or deflate coding undone (search/fetch/body_coding.h). Bytes that are
+// no HTTP answer are the body of an answer without a status line. A head over
+// 64 KB, a malformed chunk, a body cut short, two different Content-Lengths,
+// a coded stream that breaks or ends early, or a page past its size limit end
+// the answer as incomplete, never as whole. Platform-free: the fetch hands it
+// the connection's bytes (search/fetch/http_fetch.h).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "search/fetch/body_coding.h"
+#include "search/fetch/fetch_limits.h"
+
+// An answer's head larger than this is no answer a search site gives.
+constexpr std::size_t kMostHeadBytes = 64 * 1024;
+
+class HttpAnswer {
+public:
+  // `body_limit`: the most bytes of the page, undone.
+  explicit HttpAnswer(std::size_t body_limit = kDefaultBodyLimit);
+  ~HttpAnswer();
+  HttpAnswer(const HttpAnswer&) = delete;
+  HttpAnswer& operator=(const HttpAnswer&) = delete;
+
+  // The next bytes of the connection, in order. Bytes past the answer's end
+  // are not taken.
+  void take(std::string_view bytes);
+  // The connection closed: what came is all there is.
+  void connection_ended();
+  // The connection broke, or stopped bringing the answer in time: what came
+  // is all there is, and not whole.
+  void given_up();
+  // How many bytes to ask the connection for next, at most `most`: never
+  // past an end the answer knows (its Content-Length), so that a connection
+  // kept open is not waited on; 0 once it has ended.
+  std::size_t wanted(std::size_t most) const;
+
+  // Whether the head came (or the first bytes, which are no HTTP).
+  bool head_read() const { return stage_ != Stage::kHead; }
+  bool ended() const { return stage_ == Stage::kEnded; }
+
+  // Once the head came:
+  int status() const { return status_; }  // 0: no status line
+  // Whether the answer came in HTTP: a status line and headers.
+  bool in_http() const { return status_ != 0 && !headers_.empty(); }
+  // The first header of that name (any case), its value trimmed.
+  std::optional<std::string> header(std::string_view name) const;
+  // Content-Length, when it gave one length.
+  std::optional<std::uint64_t> announced_length() const { return announced_; }
+  // The body's bytes as they came (coded, framed) so far.
+  std::uint64_t body_bytes() const { return body_bytes_; }
+
+  enum class End {
+    kWhole,        // the body came to the end HTTP gives it, its coding undone whole
+    kIncomplete,   // it stopped short, broke, or reached the limit: the page holds what came
+    kUnknownCoding,  // a Content-Encoding the program did not ask for: nothing was read
+  };
+  // Once ended.
+  End end() const { return end_; }
+  // The page: the body with its coding undone.
+  std::string& page() { return page_; }
+
+private:
+  enum class Stage { kHead, kBody, kEnded };
+  enum class Framing { kLength, kChunked, kToClose };
+  enum class ChunkPart { kSize, kData, kDataEnd, kTrailers };
+
+  void take_head(std::string_view& bytes);
+  void parse_head(std::string_view head);
+  void begin_body();
+  void take_body(std::string_view bytes);
+  void take_chunked(std::string_view bytes);
+  // Hands framed bytes to the coding; false once the page can take no more.
+  bool undo(std::string_view bytes);
+  void finish(End end);
+
+  const std::size_t limit_;
+  Stage stage_ = Stage::kHead;
+  End end_ = End::kIncomplete;
+  std::string head_;
+  int status_ = 0;
+  std::vector<std::pair<std::string, std::string>> headers_;
+  std::optional<std::uint64_t> announced_;
+  bool framing_fault_ = false;  // two Content-Lengths, or one that is no number: read to the close, never whole
+  Framing framing_ = Framing::kToClose;
+  std::uint64_t remaining_ = 0;  // of the body (kLength) or of the chunk (kChunked)
+  ChunkPart chunk_part_ = ChunkPart::kSize;
+  std::string chunk_line_;
+  std::size_t trailer_bytes_ = 0;
+  std::uint64_t body_bytes_ = 0;
+  BodyCoding coding_ = BodyCoding::kIdentity;
+  std::unique_ptr<BodyDecoder> decoder_;
+  std::string page_;
+};

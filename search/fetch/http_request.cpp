@@ -1,0 +1,45 @@
+#include "search/fetch/http_request.h"
+
+#include <string_view>
+
+namespace {
+
+std::string base64(std::string_view bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[(value >> 18) & 63];
+    out += kDigits[(value >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(value >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[value & 63] : '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string host_header(const HttpTarget& target) {
+  const bool ipv6 = target.host.find(':') != std::string::npos;
+  std::string text = ipv6 ? "[" + target.host + "]" : target.host;
+  if (target.port != 80) text += ":" + std::to_string(target.port);
+  return text;
+}
+
+std::string http_request_text(const HttpTarget& target, const ProxySetting& proxy) {
+  const bool proxied = proxy.kind == ProxySetting::Kind::kNamed;
+  const std::string site = host_header(target);
+  std::string text = "GET " + (proxied ? "http://" + site + target.path : target.path) + " HTTP/1.0\r\n";
+  text += "User-Agent: " + std::string(kUserAgent) + "\r\n";
+  text += kRequestHeaders;
+  text += "Host: " + site + "\r\n";
+  if (proxied) {
+    text += "Pragma: no-cache\r\n";
+    if (!proxy.user.empty()) {
+      text += "Proxy-Authorization: Basic " + base64(proxy.user + ":" + proxy.password) + "\r\n";
+    }
+  }
+  return text + "\r\n";
+}

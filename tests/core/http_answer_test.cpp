@@ -1,0 +1,213 @@
+#include "search/fetch/http_answer.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/compressed.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// `body` in chunks of `size` bytes, with a last chunk and `trailer`.
+std::string chunked(const std::string& body, size_t size, const std::string& extension = "",
+                    const std::string& trailer = "") {
+  std::string out;
+  char line[32];
+  for (size_t at = 0; at < body.size(); at += size) {
+    const std::string piece = body.substr(at, size);
+    std::snprintf(line, sizeof line, "%zx", piece.size());
+    out += line + extension + "\r\n" + piece + "\r\n";
+  }
+  return out + "0\r\n" + trailer + "\r\n";
+}
+
+const std::string kPage = [] {
+  std::string page;
+  for (int i = 0; i < 400; ++i) page += "<li>第" + std::to_string(i) + "条 hit</li>\n";
+  return page;
+}();
+
+struct Read {
+  HttpAnswer::End end;
+  int status;
+  std::string page;
+  bool ended_before_close;  // the answer knew its end without the connection closing
+};
+
+// Feeds `bytes` in pieces of `piece` bytes (0: at once), then closes the
+// connection unless the answer ended before.
+Read read_answer(const std::string& bytes, size_t piece, size_t limit = kDefaultBodyLimit) {
+  HttpAnswer answer(limit);
+  const size_t step = piece ? piece : bytes.size();
+  for (size_t at = 0; at < bytes.size() && !answer.ended(); at += step) {
+    answer.take(std::string_view(bytes).substr(at, std::min(step, bytes.size() - at)));
+  }
+  const bool ended_before_close = answer.ended();
+  answer.connection_ended();
+  return {answer.end(), answer.status(), answer.page(), ended_before_close};
+}
+
+// Every way a body ends, each read at once, byte by byte and in 7-byte
+// pieces: the page and whether it came whole are the same however the bytes
+// were cut.
+TEST(HttpAnswer, TheBodyEndsWhereHttpSaysItEnds) {
+  const std::string gzip = compressed(kPage, Compression::kGzip);
+  const std::string length_head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPage.size()) + "\r\n\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    HttpAnswer::End end;
+    int status;
+    std::string page;
+    bool ended_before_close;
+  } cases[] = {
+      {"by its length, the connection kept open", length_head + kPage + "NEXT ANSWER", HttpAnswer::End::kWhole, 200,
+       kPage, true},
+      {"by its length, cut short", length_head + kPage.substr(0, 100), HttpAnswer::End::kIncomplete, 200,
+       kPage.substr(0, 100), false},
+      {"to the close", "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + kPage, HttpAnswer::End::kWhole, 200,
+       kPage, false},
+      {"LF alone ends the lines", "HTTP/1.0 200 OK\nServer: x\n\n" + kPage, HttpAnswer::End::kWhole, 200, kPage,
+       false},
+      {"chunked, 64-byte chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(kPage, 64),
+       HttpAnswer::End::kWhole, 200, kPage, true},
+      {"chunked, one chunk, extensions and a trailer",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(kPage, 100000, ";name=\"v\"", "X-T: 1\r\n"),
+       HttpAnswer::End::kWhole, 200, kPage, true},
+      {"chunked goes before a length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n" +
+       chunked(kPage, 999), HttpAnswer::End::kWhole, 200, kPage, true},
+      {"chunked, upper-case sizes", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\nA\r\n0123456789\r\n0\r\n\r\n",
+       HttpAnswer::End::kWhole, 200, "0123456789", true},
+      {"chunked, cut inside a chunk",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(kPage, 64).substr(0, 500),
+       HttpAnswer::End::kIncomplete, 200, kPage.substr(0, 7 * 64 + 6), false},  // 7 chunks of 70 bytes, then 6 of the 8th
+      {"chunked, a malformed size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\nzz\r\nefgh\r\n0\r\n\r\n",
+       HttpAnswer::End::kIncomplete, 200, "abcd", true},
+      {"chunked, no line end after the data", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcdX\r\n0\r\n\r\n",
+       HttpAnswer::End::kIncomplete, 200, "abcd", true},
+      {"two different lengths", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 12\r\n\r\n0123456789ab",
+       HttpAnswer::End::kIncomplete, 200, "0123456789ab", false},
+      {"one length given twice", "HTTP/1.1 200 OK\r\nContent-Length: 10, 10\r\n\r\n0123456789XYZ",
+       HttpAnswer::End::kWhole, 200, "0123456789", true},
+      {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: ten\r\n\r\n0123456789",
+       HttpAnswer::End::kIncomplete, 200, "0123456789", false},
+      {"100 Continue first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody",
+       HttpAnswer::End::kWhole, 200, "body", true},
+      {"two interim answers", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
+                              "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno",
+       HttpAnswer::End::kWhole, 404, "no", true},
+      {"204 has no body", "HTTP/1.1 204 No Content\r\n\r\nextra", HttpAnswer::End::kWhole, 204, "", true},
+      {"gzip by its length",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()) + "\r\n\r\n" + gzip,
+       HttpAnswer::End::kWhole, 200, kPage, true},
+      {"gzip in chunks", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+       chunked(gzip, 64), HttpAnswer::End::kWhole, 200, kPage, true},
+      {"gzip to the close ends with its stream", "HTTP/1.0 200 OK\r\nContent-Encoding: x-gzip\r\n\r\n" + gzip,
+       HttpAnswer::End::kWhole, 200, kPage, true},
+      {"deflate, zlib's stream", "HTTP/1.0 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + compressed(kPage, Compression::kZlib),
+       HttpAnswer::End::kWhole, 200, kPage, true},
+      {"deflate, raw", "HTTP/1.0 200 OK\r\nContent-Encoding: Deflate\r\n\r\n" + compressed(kPage, Compression::kRawDeflate),
+       HttpAnswer::End::kWhole, 200, kPage, true},
+      {"identity is no coding", "HTTP/1.0 200 OK\r\nContent-Encoding: identity\r\n\r\nplain", HttpAnswer::End::kWhole,
+       200, "plain", false},
+      {"brotli was not asked for", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 3\r\n\r\nabc",
+       HttpAnswer::End::kUnknownCoding, 200, "", true},
+      {"nor zstd", "HTTP/1.1 200 OK\r\nContent-Encoding: zstd\r\n\r\nabc", HttpAnswer::End::kUnknownCoding, 200, "",
+       true},
+      {"nor gzip under the chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + chunked(gzip, 64),
+       HttpAnswer::End::kUnknownCoding, 200, "", true},
+      {"no HTTP: the bytes are the page", "<html>" + kPage, HttpAnswer::End::kWhole, 0, "<html>" + kPage, false},
+      {"closed within the head", "HTTP/1.1 200 OK\r\nContent-Le", HttpAnswer::End::kIncomplete, 200, "", false},
+      {"nothing at all", "", HttpAnswer::End::kIncomplete, 0, "", false},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece : {size_t{0}, size_t{1}, size_t{7}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      const Read read = read_answer(c.bytes, piece);
+      EXPECT_EQ(static_cast<int>(read.end), static_cast<int>(c.end));
+      EXPECT_EQ(read.status, c.status);
+      EXPECT_EQ(read.page, c.page);
+      EXPECT_EQ(read.ended_before_close, c.ended_before_close);
+    }
+  }
+}
+
+// A gzip stream that breaks, fails its check or ends early is never a whole page.
+TEST(HttpAnswer, ABrokenOrShortCodedStreamIsIncomplete) {
+  std::string gzip = compressed(kPage, Compression::kGzip);
+  std::string bad_check = gzip;
+  bad_check[bad_check.size() - 6] ^= 0x55;  // the CRC-32 in gzip's trailer
+  std::string garbled = gzip;
+  for (size_t i = 20; i < 40; ++i) garbled[i] = '\xFF';
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"it fails its check", bad_check},
+      {"it is garbled", garbled},
+      {"it ends early", gzip.substr(0, gzip.size() / 2)},
+      {"it is no gzip at all", "plain text, not gzip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& framing : {std::string("by length"), std::string("to the close")}) {
+      const std::string head = framing == "by length"
+                                   ? "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                         std::to_string(c.body.size()) + "\r\n\r\n"
+                                   : "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\n\r\n";
+      const Read read = read_answer(head + c.body, 0);
+      EXPECT_EQ(static_cast<int>(read.end), static_cast<int>(HttpAnswer::End::kIncomplete)) << framing;
+      EXPECT_LE(read.page.size(), kPage.size());
+      EXPECT_EQ(read.page, kPage.substr(0, read.page.size())) << framing;
+    }
+  }
+}
+
+// The limit holds for the page undone: a small body that unpacks to far more
+// ends at the limit, having taken no more than it.
+TEST(HttpAnswer, ThePageStopsAtItsLimitHoweverSmallItsCodedBody) {
+  const std::string huge(64 << 20, 'z');  // 64 MB of one byte: some 64 KB of gzip
+  const std::string gzip = compressed(huge, Compression::kGzip);
+  ASSERT_LT(gzip.size(), 1u << 20);
+  const size_t limit = 1 << 20;
+  const Read coded = read_answer("HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzip, 4096, limit);
+  EXPECT_EQ(static_cast<int>(coded.end), static_cast<int>(HttpAnswer::End::kIncomplete));
+  EXPECT_EQ(coded.page.size(), limit);
+  EXPECT_LE(coded.page.capacity(), 2 * limit);
+  // Plain: exactly the limit is whole, one byte more is not.
+  EXPECT_EQ(static_cast<int>(read_answer("HTTP/1.0 200 OK\r\n\r\n" + std::string(limit, 'p'), 0, limit).end),
+            static_cast<int>(HttpAnswer::End::kWhole));
+  const Read over = read_answer("HTTP/1.0 200 OK\r\n\r\n" + std::string(limit + 1, 'p'), 0, limit);
+  EXPECT_EQ(static_cast<int>(over.end), static_cast<int>(HttpAnswer::End::kIncomplete));
+  EXPECT_EQ(over.page.size(), limit);
+}
+
+// A head over 64 KB is no answer a site gives: incomplete, never whole.
+TEST(HttpAnswer, AHeadBeyondItsLimitIsIncomplete) {
+  std::string head = "HTTP/1.1 200 OK\r\n";
+  while (head.size() <= kMostHeadBytes) head += "X-Padding: " + std::string(100, 'p') + "\r\n";
+  HttpAnswer answer;
+  answer.take(head);
+  ASSERT_TRUE(answer.ended());
+  EXPECT_EQ(static_cast<int>(answer.end()), static_cast<int>(HttpAnswer::End::kIncomplete));
+  EXPECT_EQ(answer.status(), 200);
+  EXPECT_EQ(answer.wanted(1000), 0u);
+}
+
+// The reader never asks past the length it was given, and names headers in
+// any case.
+TEST(HttpAnswer, ItAsksNoMoreThanAnnouncedAndFindsHeadersInAnyCase) {
+  HttpAnswer answer;
+  answer.take("HTTP/1.1 302 Found\r\nLOCATION:  /next \r\nContent-Length: 10\r\n\r\n0123");
+  EXPECT_EQ(answer.header("location"), std::optional<std::string>("/next"));
+  EXPECT_EQ(answer.header("Via"), std::nullopt);
+  EXPECT_EQ(answer.announced_length(), std::optional<std::uint64_t>(10));
+  EXPECT_EQ(answer.wanted(1 << 20), 6u);
+  EXPECT_EQ(answer.body_bytes(), 4u);
+  answer.take("456789");
+  EXPECT_TRUE(answer.ended());
+  EXPECT_EQ(answer.wanted(1 << 20), 0u);
+}
+
+}  // namespace

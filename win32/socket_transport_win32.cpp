@@ -1,0 +1,189 @@
+#include "win32/socket_transport_win32.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "search/fetch/http_request.h"
+#include "win32/name_lookup_win32.h"
+#include "win32/socket_handles_win32.h"
+
+bool winsock_started() {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return started;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kReadPiece = 256 * 1024;
+
+// Milliseconds left until `deadline`, rounded up, for a wait call.
+DWORD milliseconds_until(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<DWORD>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
+}
+
+std::string unbracketed(const std::string& host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
+  return host;
+}
+
+// One connection attempt: its socket, non-blocking, and the event that
+// tells when it connected or failed.
+struct Attempt {
+  UniqueSocket socket;
+  UniqueNetworkEvent event;
+};
+
+enum class Started { kFailed, kPending, kConnected };
+
+// Starts connecting to `address`.
+Started start_attempt(const ResolvedAddress& address, Attempt& attempt) {
+  attempt.socket = UniqueSocket(::socket(address.family, address.socket_type, address.protocol));
+  attempt.event = UniqueNetworkEvent(WSACreateEvent());
+  if (!attempt.socket || !attempt.event) return Started::kFailed;
+  // Also makes the socket non-blocking.
+  if (WSAEventSelect(attempt.socket.get(), attempt.event.get(), FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+    return Started::kFailed;
+  }
+  const auto* where = reinterpret_cast<const sockaddr*>(address.address.data());
+  if (connect(attempt.socket.get(), where, static_cast<int>(address.address.size())) == 0) return Started::kConnected;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? Started::kPending : Started::kFailed;
+}
+
+class SocketTransport : public HttpTransport {
+public:
+  SocketTransport(const HttpTarget& target, const ProxySetting& proxy)
+      : target_(target), proxy_(proxy), buffer_(kReadPiece) {}
+
+  FetchOutcome send(Clock::time_point deadline) override {
+    if (!winsock_started()) return unreachable();
+    const FetchOutcome connected = connect_by_name(deadline);
+    if (connected != FetchOutcome::kWhole) return connected;
+    const std::string request = http_request_text(target_, proxy_);
+    for (std::size_t sent = 0; sent < request.size();) {
+      const int n = ::send(connection_.socket.get(), request.data() + sent, static_cast<int>(request.size() - sent), 0);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (WSAGetLastError() != WSAEWOULDBLOCK) return unreachable();
+      if (!wait(deadline)) return FetchOutcome::kNoAnswer;
+    }
+    return FetchOutcome::kWhole;
+  }
+
+  Received receive(std::string_view& bytes, std::size_t most, Clock::time_point deadline) override {
+    if (!connection_.socket) return Received::kFailed;
+    const int asked = static_cast<int>(std::clamp<std::size_t>(most, 1, buffer_.size()));
+    for (;;) {
+      const int n = recv(connection_.socket.get(), buffer_.data(), asked, 0);
+      if (n > 0) {
+        bytes = std::string_view(buffer_.data(), static_cast<std::size_t>(n));
+        return Received::kData;
+      }
+      if (n == 0) return Received::kEnd;
+      if (WSAGetLastError() != WSAEWOULDBLOCK) return Received::kFailed;
+      if (!wait(deadline)) return Received::kTimedOut;
+    }
+  }
+
+  bool proxied() const override { return proxy_.kind == ProxySetting::Kind::kNamed; }
+  bool came_over_tls() override { return false; }
+
+private:
+  // Waits for the connection's next event; false once the deadline passed.
+  bool wait(Clock::time_point deadline) {
+    for (;;) {
+      if (Clock::now() >= deadline) return false;
+      const DWORD woke = WaitForSingleObject(connection_.event.get(), milliseconds_until(deadline));
+      if (woke == WAIT_OBJECT_0) {
+        WSANETWORKEVENTS events{};
+        WSAEnumNetworkEvents(connection_.socket.get(), connection_.event.get(), &events);
+        return true;
+      }
+      if (woke != WAIT_TIMEOUT) return false;
+    }
+  }
+
+  FetchOutcome unreachable() const {
+    return proxied() ? FetchOutcome::kProxyUnreachable : FetchOutcome::kUnreachable;
+  }
+
+  // The site's name, or the proxy's, to an open connection: its addresses
+  // tried in turn, a new attempt every 250 ms (or as soon as one fails)
+  // while none has connected, the first that connects taken.
+  FetchOutcome connect_by_name(Clock::time_point deadline) {
+    const std::string host = proxied() ? unbracketed(proxy_.host) : target_.host;
+    const std::string port = proxied() ? proxy_.port : std::to_string(target_.port);
+    std::vector<ResolvedAddress> addresses;
+    switch (look_up_name(host, port, deadline, addresses)) {
+      case NameLookup::kFound:
+        break;
+      case NameLookup::kNotFound:
+        return unreachable();
+      case NameLookup::kTimedOut:
+        return FetchOutcome::kNoAnswer;
+    }
+    std::vector<Attempt> attempts;
+    std::size_t next = 0;
+    Clock::time_point last_start{};
+    for (;;) {
+      const Clock::time_point now = Clock::now();
+      if (next < addresses.size() && attempts.size() < MAXIMUM_WAIT_OBJECTS &&
+          (attempts.empty() || now >= last_start + kNextAttemptDelay)) {
+        Attempt attempt;
+        const Started started = start_attempt(addresses[next++], attempt);
+        last_start = now;
+        if (started == Started::kConnected) {
+          connection_ = std::move(attempt);
+          return FetchOutcome::kWhole;
+        }
+        if (started == Started::kPending) attempts.push_back(std::move(attempt));
+        continue;
+      }
+      if (attempts.empty()) return unreachable();  // every address failed
+      if (now >= deadline) return FetchOutcome::kNoAnswer;
+      // Until the next attempt is due, or the deadline.
+      const bool more = next < addresses.size() && attempts.size() < MAXIMUM_WAIT_OBJECTS;
+      const Clock::time_point until = more ? std::min(deadline, last_start + kNextAttemptDelay) : deadline;
+      std::vector<HANDLE> events;
+      for (const Attempt& attempt : attempts) events.push_back(attempt.event.get());
+      const DWORD woke = WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE,
+                                                milliseconds_until(until));
+      if (woke == WAIT_TIMEOUT) continue;
+      if (woke >= WAIT_OBJECT_0 + events.size()) return unreachable();
+      Attempt& ready = attempts[woke - WAIT_OBJECT_0];
+      WSANETWORKEVENTS events_seen{};
+      WSAEnumNetworkEvents(ready.socket.get(), ready.event.get(), &events_seen);
+      if (!(events_seen.lNetworkEvents & FD_CONNECT)) continue;
+      if (events_seen.iErrorCode[FD_CONNECT_BIT] == 0) {
+        connection_ = std::move(ready);
+        return FetchOutcome::kWhole;  // the others close as `attempts` goes
+      }
+      attempts.erase(attempts.begin() + static_cast<std::ptrdiff_t>(woke - WAIT_OBJECT_0));
+      last_start = Clock::time_point{};  // a failed attempt: the next one at once
+    }
+  }
+
+  const HttpTarget target_;
+  const ProxySetting proxy_;
+  Attempt connection_;
+  std::vector<char> buffer_;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> socket_transport(const HttpTarget& target, const ProxySetting& proxy) {
+  return std::make_unique<SocketTransport>(target, proxy);
+}
