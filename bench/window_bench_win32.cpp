@@ -2,7 +2,8 @@
 // from the click on 搜索 to the final status for the first search of the run
 // (cold: the window is up, but no search has fetched, matched or listed
 // anything yet), for a 1000-hit page with 0, 1, 5 and 10 MB already
-// collected, for a 10 000-hit page and for a 40 MB page; the longest answer
+// collected, for a 10 000-hit page (plain and gzip-compressed) and for a
+// 40 MB page; the longest answer
 // of the window to another thread (SendMessageTimeout WM_NULL) while each
 // page arrives and for 150 ms after its final status; the program's private
 // bytes after 10 MB, and at most while the 40 MB page is searched; and where
@@ -30,6 +31,7 @@
 #include "search/page/result_rows.h"
 #include "search/settings/site.h"
 #include "search/fetch/site_address.h"
+#include "tests/support/compressed.h"
 #include "tests/win/fixture_http_server.h"
 #include "win32/http_fetch_win32.h"
 
@@ -47,19 +49,23 @@ constexpr int kManyHits = 10000;
 constexpr double kSettleMs = 150;
 
 struct Pages {
-  std::string small;  // 1000 hits
-  std::string many;   // 10 000 hits
-  std::string big;    // 200 hits in 40 MB
+  std::string small;     // 1000 hits
+  std::string many;      // 10 000 hits
+  std::string many_gzip; // the same, gzip-compressed
+  std::string big;       // 200 hits in 40 MB
 };
 
 // Sends the page a megabyte at a time from where it is kept: the server adds
 // no copy of a page to the memory the program's figures are read from.
 void serve(const std::string& target, const Pages& pages, FixtureConnection& connection) {
+  const bool gzip = target.find("/search/manygz_") == 0;
   const std::string& page = target.find("/search/big_") == 0    ? pages.big
                             : target.find("/search/many_") == 0 ? pages.many
-                                                                 : pages.small;
+                            : gzip                              ? pages.many_gzip
+                                                                : pages.small;
   if (!connection.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                       std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n")) {
+                       std::to_string(page.size()) + (gzip ? "\r\nContent-Encoding: gzip" : "") +
+                       "\r\nConnection: close\r\n\r\n")) {
     return;
   }
   for (size_t at = 0; at < page.size() && !connection.stopping(); at += 1 << 20) {
@@ -236,6 +242,7 @@ int main() {
   Pages pages;
   pages.small = sample_result_page(1000);
   pages.many = sample_result_page(kManyHits);
+  pages.many_gzip = compressed(pages.many);
   pages.big = sample_padded_page(kBigPageHits, kBigPageBytes);
   FixtureHttpServer server(FixtureHttpServer::Handler(
       [&](const std::string& target, FixtureConnection& connection) { serve(target, pages, connection); }));
@@ -275,6 +282,8 @@ int main() {
   std::printf("10 000-hit page (%.1f MB):\n", pages.many.size() / 1048576.0);
   if (!search_three_times("  10 000 hits", L"many", kManyHits)) return 1;
   page_stages(server.host(), "many");
+  std::printf("the same page gzip-compressed (%.1f MB):\n", pages.many_gzip.size() / 1048576.0);
+  if (!search_three_times("  10 000 hits, gzip", L"manygz", kManyHits)) return 1;
 
   std::printf("40 MB page (%d hits, %.1f MB):\n", kBigPageHits, pages.big.size() / 1048576.0);
   const double private_before = private_mb();

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "search/fetch/stop_signal.h"
+#include "search/stop_signal.h"
 
 constexpr std::size_t kPagesPerSite = 4;
 constexpr std::size_t kSitesPerSearch = 8;

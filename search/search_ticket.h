@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "search/fetch/stop_signal.h"
+#include "search/stop_signal.h"
 
 struct SearchTicket {
   explicit SearchTicket(std::uint64_t n) : number(n) {}
@@ -21,7 +21,7 @@ struct SearchTicket {
 
 class SearchTickets {
 public:
-  // The newest ticket; the one before it goes stale, its wakers run here.
+  // The newest ticket; the one before it goes stale.
   std::shared_ptr<SearchTicket> take();
   // Whether `number` is the newest ticket's (any thread).
   bool is_newest(std::uint64_t number) const { return newest_.load() == number; }

@@ -18,7 +18,7 @@
 #include "search/page/page_text.h"
 #include "search/result_window.h"
 #include "search/settings/site.h"
-#include "search/fetch/stop_signal.h"
+#include "search/stop_signal.h"
 #include "text/text.h"
 
 // What one run needs from the program around it.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "search/fetch/connect_attempts.h"
 #include "search/fetch/http_request.h"
 #include "win32/name_lookup_win32.h"
 #include "win32/socket_handles_win32.h"
@@ -135,44 +136,44 @@ private:
       case NameLookup::kTimedOut:
         return FetchOutcome::kNoAnswer;
     }
+    // Attempts under way, each at its place in `plan`'s order.
+    ConnectAttempts plan(addresses.size(), MAXIMUM_WAIT_OBJECTS);
     std::vector<Attempt> attempts;
-    std::size_t next = 0;
-    Clock::time_point last_start{};
     for (;;) {
       const Clock::time_point now = Clock::now();
-      if (next < addresses.size() && attempts.size() < MAXIMUM_WAIT_OBJECTS &&
-          (attempts.empty() || now >= last_start + kNextAttemptDelay)) {
+      if (const std::optional<std::size_t> address = plan.due(now)) {
         Attempt attempt;
-        const Started started = start_attempt(addresses[next++], attempt);
-        last_start = now;
-        if (started == Started::kConnected) {
-          connection_ = std::move(attempt);
-          return FetchOutcome::kWhole;
+        switch (start_attempt(addresses[*address], attempt)) {
+          case Started::kConnected:
+            connection_ = std::move(attempt);
+            return FetchOutcome::kWhole;
+          case Started::kPending:
+            attempts.push_back(std::move(attempt));
+            break;
+          case Started::kFailed:
+            plan.failed();
+            break;
         }
-        if (started == Started::kPending) attempts.push_back(std::move(attempt));
         continue;
       }
-      if (attempts.empty()) return unreachable();  // every address failed
+      if (plan.exhausted()) return unreachable();  // every address failed
       if (now >= deadline) return FetchOutcome::kNoAnswer;
-      // Until the next attempt is due, or the deadline.
-      const bool more = next < addresses.size() && attempts.size() < MAXIMUM_WAIT_OBJECTS;
-      const Clock::time_point until = more ? std::min(deadline, last_start + kNextAttemptDelay) : deadline;
       std::vector<HANDLE> events;
       for (const Attempt& attempt : attempts) events.push_back(attempt.event.get());
       const DWORD woke = WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE,
-                                                milliseconds_until(until));
+                                                milliseconds_until(std::min(deadline, plan.next_due())));
       if (woke == WAIT_TIMEOUT) continue;
       if (woke >= WAIT_OBJECT_0 + events.size()) return unreachable();
-      Attempt& ready = attempts[woke - WAIT_OBJECT_0];
-      WSANETWORKEVENTS events_seen{};
-      WSAEnumNetworkEvents(ready.socket.get(), ready.event.get(), &events_seen);
-      if (!(events_seen.lNetworkEvents & FD_CONNECT)) continue;
-      if (events_seen.iErrorCode[FD_CONNECT_BIT] == 0) {
-        connection_ = std::move(ready);
+      const std::size_t index = woke - WAIT_OBJECT_0;
+      WSANETWORKEVENTS seen{};
+      WSAEnumNetworkEvents(attempts[index].socket.get(), attempts[index].event.get(), &seen);
+      if (!(seen.lNetworkEvents & FD_CONNECT)) continue;
+      if (seen.iErrorCode[FD_CONNECT_BIT] == 0) {
+        connection_ = std::move(attempts[index]);
         return FetchOutcome::kWhole;  // the others close as `attempts` goes
       }
-      attempts.erase(attempts.begin() + static_cast<std::ptrdiff_t>(woke - WAIT_OBJECT_0));
-      last_start = Clock::time_point{};  // a failed attempt: the next one at once
+      attempts.erase(attempts.begin() + static_cast<std::ptrdiff_t>(index));
+      plan.failed();
     }
   }
 

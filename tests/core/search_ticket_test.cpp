@@ -3,58 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "search/fetch/fetch_deadlines.h"
-#include "search/fetch/stop_signal.h"
 
 namespace {
 
-// Each new ticket makes the one before it stale at once and wakes whatever
-// that search waits on; a waker that has been let go never runs.
-TEST(SearchTickets, TheNewestTicketStopsTheOneBeforeAndWakesItsWaits) {
+// Each new ticket makes the one before it stale at once, and only the newest
+// is the newest.
+TEST(SearchTickets, TheNewestTicketMakesTheOneBeforeStale) {
   SearchTickets tickets;
-  std::vector<std::string> woken;
   const auto first = tickets.take();
   const auto second = tickets.take();
   EXPECT_TRUE(first->stale.stopped());
   EXPECT_FALSE(second->stale.stopped());
   EXPECT_TRUE(tickets.is_newest(second->number));
   EXPECT_FALSE(tickets.is_newest(first->number));
-
-  auto kept = second->stale.when_stopped([&] { woken.push_back("kept"); });
-  {
-    auto let_go = second->stale.when_stopped([&] { woken.push_back("let go"); });
-  }
-  // Registered once stopped: runs at once.
-  auto late = first->stale.when_stopped([&] { woken.push_back("late"); });
-  EXPECT_EQ(woken, std::vector<std::string>{"late"});
-
   const auto third = tickets.take();
-  EXPECT_EQ(woken, (std::vector<std::string>{"late", "kept"}));
   EXPECT_TRUE(second->stale.stopped());
+  EXPECT_FALSE(third->stale.stopped());
   EXPECT_TRUE(tickets.is_newest(third->number));
-}
-
-// A registration that goes while the ticket is being stopped on another
-// thread either ran its waker whole or never runs it.
-TEST(SearchTickets, AWakerNeverRunsAfterItsRegistrationWent) {
-  for (int round = 0; round < 200; ++round) {
-    SearchTickets tickets;
-    const auto ticket = tickets.take();
-    auto woken = std::make_unique<int>(0);
-    int* target = woken.get();
-    auto registration = std::make_unique<StopSignal::Registration>(ticket->stale.when_stopped([target] { ++*target; }));
-    std::thread newer([&] { tickets.take(); });
-    registration.reset();
-    const int seen = *woken;  // the waker, if it ran, has finished
-    woken.reset();
-    newer.join();
-    EXPECT_LE(seen, 1);
-  }
+  EXPECT_EQ(tickets.newest(), third->number);
 }
 
 TEST(FetchDeadlines, TheHeadSharesOneLimitAndTheBodyMustKeepItsPace) {

@@ -19,6 +19,7 @@
 
 #include "tests/e2e/main_window_steps.h"
 #include "tests/e2e/program_under_test.h"
+#include "tests/support/compressed.h"
 #include "tests/win/fixture_http_server.h"
 #include "tests/win/fixture_pages.h"
 
@@ -283,6 +284,73 @@ TEST(ProgramPagingInABatch, ThreeQuickClicksOnASlowSiteCollectThreePages) {
         << "page " << page;
   }
   EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 18);
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
+}
+
+// A site that answers as HTTP/1.1 servers and proxies do: the page by its
+// length on a connection it keeps open, in 64-byte chunks, gzip-compressed,
+// or after a 100 Continue. Each search shows exactly the page's ten rows and
+// its count within a few seconds, and the program asked for gzip.
+TEST(ProgramOnAnHttp11Site, EachWayOfEndingABodyShowsTheWholePage) {
+  std::vector<PageHit> ten;
+  for (int i = 1; i <= 10; ++i) {
+    PageHit hit = fixture_hits(1)[0];
+    hit.title_html = u8"第" + std::to_string(i) + u8"条 纪录片";
+    char hash[41];
+    std::snprintf(hash, sizeof hash, "%040d", i);
+    hit.hash = hash;
+    ten.push_back(hit);
+  }
+  const std::string page = result_page(ten);
+  FixtureHttpServer site{FixtureHttpServer::Handler([&](const std::string& target, FixtureConnection& c) {
+    const auto hold_open = [&] { c.wait_until_client_gone(20000); };
+    if (target.find("/length_") != std::string::npos) {
+      if (c.send("HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: " + std::to_string(page.size()) +
+                 "\r\n\r\n" + page)) {
+        hold_open();
+      }
+    } else if (target.find("/chunks_") != std::string::npos) {
+      if (!c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
+      for (size_t at = 0; at < page.size(); at += 64) {
+        const std::string piece = page.substr(at, 64);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        if (!c.send(size + piece + "\r\n")) return;
+      }
+      if (c.send("0\r\n\r\n")) hold_open();
+    } else if (target.find("/gzip_") != std::string::npos) {
+      const std::string body = compressed(page);
+      if (c.send("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
+                 "\r\n\r\n" + body)) {
+        hold_open();
+      }
+    } else if (target.find("/continue_") != std::string::npos) {
+      c.send("HTTP/1.1 100 Continue\r\n\r\n" + FixtureHttpServer::response(200, "OK", page));
+    }
+  })};
+  ASSERT_TRUE(site.listening());
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
+  const RemoteList list(started->process(), ui.list);
+  for (const wchar_t* keyword : {L"length", L"chunks", L"gzip", L"continue"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(keyword)));
+    const DWORD clicked = GetTickCount();
+    const size_t asked = site.request_count();
+    search_for(ui, keyword);
+    // Asked: the search before it is over, its status gone.
+    ASSERT_TRUE(wait_until([&] { return site.request_count() > asked; }, kStepLimitMs));
+    ASSERT_TRUE(wait_for_status(ui, L"搜索完毕共获取【10】条信息"))
+        << "status: " << testing::PrintToString(text_of(ui.status));
+    EXPECT_LT(GetTickCount() - clicked, 5000u);
+    ASSERT_EQ(list.rows(), 10);
+    EXPECT_EQ(list.cell(0, 1), L"第1条 纪录片");
+    EXPECT_EQ(list.cell(9, 1), L"第10条 纪录片");
+    EXPECT_EQ(list.cell(9, 5), L"0000000000000000000000000000000000000010");
+  }
+  for (const SeenRequest& request : site.requests()) {
+    EXPECT_EQ(request.header_values("Accept-Encoding"), std::vector<std::string>{"gzip, deflate"}) << request.target;
+  }
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
 }
 
