@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/main_window_win32.h"
+#include "app/status_line_win32.h"
 #include "app/window_controls_win32.h"
 #include "search/fetch/address_memory.h"
 #include "search/fetch_turns.h"
@@ -80,7 +81,7 @@ void start_search(SearchCommand command, std::int32_t page, const Text& keyword,
   }
   const std::size_t place = search->add_page(page);
   main_result_list().clear_rows();
-  set_control_text(Control::StatusLabel, search->status(0));
+  show_status_line(control_handle(Control::StatusLabel), search->status(0));
 
   const std::shared_ptr<SearchTicket> ticket = search->ticket();
   const std::size_t sites = settings->sites.size();

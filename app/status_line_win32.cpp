@@ -1,6 +1,5 @@
 #include "app/status_line_win32.h"
 
-#include "search/search_status.h"
 #include "win32/control_tip_win32.h"
 #include "win32/wide_text_win32.h"
 #include "win32/window_text_win32.h"
@@ -24,17 +23,17 @@ void repaint_under(HWND child) {
 
 // A site's name comes from the settings file and may be of any length: the
 // tip holds what a tip's text may.
-void set_tip_text(HWND label, const Text& status) {
-  set_control_tip_text(g_tip, label, to_wide_start(status_tip_text(status), kTipUnits));
-}
+void set_tip_text(HWND label, const Text& tip) { set_control_tip_text(g_tip, label, to_wide_start(tip, kTipUnits)); }
 
 }  // namespace
 
-void show_status_text(HWND label, const Text& text) {
-  set_window_text(label, text);
-  set_tip_text(label, text);
+void show_status_line(HWND label, const StatusLine& line) {
+  set_window_text(label, line.text);
+  set_tip_text(label, line.tip);
   repaint_under(label);
 }
+
+void show_status_text(HWND label, const Text& text) { show_status_line(label, StatusLine{text, text}); }
 
 LRESULT status_line_colours(HDC dc) {
   SetTextColor(dc, RGB(255, 0, 0));

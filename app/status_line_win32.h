@@ -1,14 +1,17 @@
 #pragma once
 // The status line 透明标签1: red text on whatever lies beneath it. It paints
 // no background of its own. Its texts may be longer than its width (the
-// failures of several sites): a tip shows the whole text, one site a line,
-// while the mouse rests on it.
+// failures of several sites): a tip shows the whole text, and each site's
+// count and time on a line of its own, while the mouse rests on it.
 #include <windows.h>
 
+#include "search/search_status.h"
 #include "text/text.h"
 
-// Shows `text` in the label, then repaints what lies beneath it, so the old
-// text does not show through the new one. The tip takes the text too.
+// Shows `line`'s text in the label, then repaints what lies beneath it, so
+// the old text does not show through the new one; the tip takes its tip.
+void show_status_line(HWND label, const StatusLine& line);
+// The same for a text whose tip is itself.
 void show_status_text(HWND label, const Text& text);
 // The label's colours, as the window answers WM_CTLCOLORSTATIC for it: red
 // text, a transparent background and no brush.

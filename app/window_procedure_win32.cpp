@@ -137,7 +137,8 @@ void show_status(const Text& text) {
 // The row count is settled only for a final status: what it names is what
 // the list shows.
 void show_search_status(const SearchBatch& search) {
-  show_status(search.status(search.running() ? 0 : main_result_list().settle_row_count()));
+  show_status_line(control_handle(Control::StatusLabel),
+                   search.status(search.running() ? 0 : main_result_list().settle_row_count()));
 }
 
 // The newest search's hits become rows and records; an overtaken search's
@@ -174,9 +175,15 @@ LRESULT on_page_arriving(WPARAM ticket, std::size_t bytes) {
   return 0;
 }
 
+// A page that ran out of memory ends the whole search: its pages and sites
+// that have not started never start.
 LRESULT on_page_ended(WPARAM ticket, const PageEnd& ended) {
   if (SearchBatch* search = newest_search_of(ticket)) {
     search->ended(ended.page, ended.site, ended.end);
+    if (ended.end.failure == ReadingFailure::kOutOfMemory) {
+      search->ran_out_of_memory();
+      search->ticket()->stale.stop();
+    }
     show_search_status(*search);
   }
   return 0;

@@ -95,12 +95,12 @@ void page_case(const char* name, const std::function<std::string()>& make_body, 
   const auto start = Clock::now();
   const auto page = std::make_shared<const Text>(decode_page_text(body, true));
   std::string().swap(body);
-  std::array<RegexObject, 6> objects;
+  FieldObjects objects;
   for (size_t i = 0; i < objects.size(); ++i) {
     if (shared) {
-      objects[i].create(*field_patterns[i], page);
+      objects[i].create(*kFields[i].pattern, page);
     } else {
-      objects[i].create(*field_patterns[i], *page);
+      objects[i].create(*kFields[i].pattern, *page);
     }
   }
   HitCount count;

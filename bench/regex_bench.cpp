@@ -24,8 +24,8 @@ int main() {
   const char* names[] = {"title", "date", "size", "popularity", "hash", "link"};
   const int rounds = 30;
   double engine_total = 0;
-  for (size_t i = 0; i < field_patterns.size(); ++i) {
-    const std::u16string pattern = multibyte_to_utf16(kCodePageGbk, *field_patterns[i]).value_or(std::u16string());
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    const std::u16string pattern = multibyte_to_utf16(kCodePageGbk, *kFields[i].pattern).value_or(std::u16string());
     RegexOptions options;
     options.ignore_case = options.multiline = options.global = true;
     size_t matches = 0;
@@ -55,8 +55,8 @@ int main() {
   int turn = 0;
   const double worker = best_ms(rounds, [&] {
     const Text& subject = *pages[turn++ % 2];
-    std::array<RegexObject, 6> objects;
-    for (size_t i = 0; i < objects.size(); ++i) objects[i].create(*field_patterns[i], subject);
+    FieldObjects objects;
+    for (size_t i = 0; i < objects.size(); ++i) objects[i].create(*kFields[i].pattern, subject);
   });
   std::printf("six RegexObject creates over a new page (reading it included): %.3f ms\n", worker);
   return 0;

@@ -90,8 +90,8 @@ int main() {
   const double read = best_ms(30, [&] { GbkSubject{page}; });
   std::printf("reading the page in place: %.3f ms (counted once in ours below)\n", read);
   double ours_total = read, platform_total = 0;
-  for (size_t i = 0; i < field_patterns.size(); ++i) {
-    const std::u16string pattern = multibyte_to_utf16(kCodePageGbk, *field_patterns[i]).value_or(std::u16string());
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    const std::u16string pattern = multibyte_to_utf16(kCodePageGbk, *kFields[i].pattern).value_or(std::u16string());
     RegexOptions options;
     options.ignore_case = options.multiline = options.global = true;
     size_t ours_count = 0;

@@ -80,10 +80,10 @@ Run run_once(const std::string& raw) {
   r.decode_ms = ms_since(t);
   if (page != converted) std::fprintf(stderr, "decoding differs between the two ways\n");
 
-  std::array<RegexObject, 6> objects;
+  FieldObjects objects;
   for (size_t i = 0; i < objects.size(); ++i) {
     t = Clock::now();
-    objects[i].create(*field_patterns[i], page);
+    objects[i].create(*kFields[i].pattern, page);
     r.create_ms[i] = ms_since(t);
     r.total_create_ms += r.create_ms[i];
   }

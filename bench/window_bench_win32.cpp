@@ -229,8 +229,8 @@ void page_stages(const std::string& host, const char* keyword) {
   const Text decoded = decode_page_text(body, true);
   const double decode_ms = ms_since(start);
   start = Clock::now();
-  std::array<RegexObject, 6> objects;
-  for (size_t i = 0; i < objects.size(); ++i) objects[i].create(*field_patterns[i], decoded);
+  FieldObjects objects;
+  for (size_t i = 0; i < objects.size(); ++i) objects[i].create(*kFields[i].pattern, decoded);
   const double match_ms = ms_since(start);
   std::printf("  stages: fetch %.0f ms (%.1f MB), decode+convert %.0f ms, six patterns %.0f ms (%d titles)\n",
               fetch_ms, body.size() / 1048576.0, decode_ms, match_ms, objects[0].match_count());

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "search/search_status.h"
 
 SearchBatch::SearchBatch(std::shared_ptr<SearchTicket> ticket, Text keyword,
                          std::shared_ptr<const SearchSettings> settings)
@@ -24,7 +23,18 @@ void SearchBatch::ended(std::size_t page, std::size_t site, const SiteEnd& end) 
   if (++p.sites_ended == site_count()) ++pages_done_;
 }
 
-Text SearchBatch::status(int rows) const {
+StatusLine SearchBatch::status(int rows) const {
+  StatusLine line{status_text(rows), Text()};
+  line.tip = line.text;
+  for (const Page& page : pages_) {
+    for (std::size_t site = 0; site < site_count(); ++site) {
+      if (page.ends[site]) line.tip += "\r\n" + end_name(page, site, true) + "：" + end_tip_text(*page.ends[site]);
+    }
+  }
+  return line;
+}
+
+Text SearchBatch::status_text(int rows) const {
   if (out_of_memory_) return kOutOfMemoryStatus;
   if (!running()) return final_status(rows);
   if (pages_.size() > 1) return pages_searching_status(pages_done_, pages_.size());
@@ -34,16 +44,18 @@ Text SearchBatch::status(int rows) const {
 
 // Each end named as the status line tells it apart: by its page when the
 // batch has several, by its site when the search asks several.
-Text SearchBatch::final_status(int rows) const {
+Text SearchBatch::end_name(const Page& page, std::size_t site, bool in_tip) const {
   const bool several_pages = pages_.size() > 1;
-  const bool several_sites = site_count() > 1;
+  Text name = several_pages ? "第 " + std::to_string(page.number) + " 页" : Text();
+  if (site_count() > 1 || (in_tip && !several_pages)) name += settings_->sites[site].name;
+  return name;
+}
+
+Text SearchBatch::final_status(int rows) const {
   std::vector<NamedEnd> ends;
   for (const Page& page : pages_) {
     for (std::size_t site = 0; site < site_count(); ++site) {
-      Text name;
-      if (several_pages) name = "第 " + std::to_string(page.number) + " 页";
-      if (several_sites) name += settings_->sites[site].name;
-      ends.push_back(NamedEnd{std::move(name), page.ends[site].value_or(SiteEnd{})});
+      ends.push_back(NamedEnd{end_name(page, site, false), page.ends[site].value_or(SiteEnd{})});
     }
   }
   return search_status(ends, rows);

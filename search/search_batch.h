@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "search/search_status.h"
 #include "search/search_ticket.h"
 #include "search/settings/site.h"
 #include "search/site_end.h"
@@ -34,14 +35,14 @@ public:
   void arriving(std::size_t bytes);
   // Site `site`'s page in place `page` ended (told once; any other is ignored).
   void ended(std::size_t page, std::size_t site, const SiteEnd& end);
-  // The window ran out of memory taking this search's hits: its status says
-  // so from now on.
+  // Memory ran out taking this search's hits or reading one of its pages:
+  // the search has ended, and its status says so from now on.
   void ran_out_of_memory() { out_of_memory_ = true; }
 
   // Whether a page still comes.
-  bool running() const { return pages_done_ < pages_.size(); }
-  // The status line's text; `rows`: the list's rows.
-  Text status(int rows) const;
+  bool running() const { return !out_of_memory_ && pages_done_ < pages_.size(); }
+  // The status line's text and tip; `rows`: the list's rows.
+  StatusLine status(int rows) const;
 
 private:
   struct Page {
@@ -50,7 +51,11 @@ private:
     std::size_t sites_ended = 0;
   };
   std::size_t site_count() const { return settings_->sites.size(); }
+  Text status_text(int rows) const;
   Text final_status(int rows) const;
+  // How the status names the end of `site` on `page`; the tip names even
+  // the only one, by its site.
+  Text end_name(const Page& page, std::size_t site, bool in_tip) const;
 
   std::shared_ptr<SearchTicket> ticket_;
   Text keyword_;

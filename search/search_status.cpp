@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
-#include <string_view>
 
-#include "text/characters.h"
 
 const Text kSearchingStatus = "正在搜索....";
 const Text kOutOfMemoryStatus = "搜索失败：内存不足";
@@ -120,56 +118,21 @@ Text pages_searching_status(std::size_t done, std::size_t pages) {
   return kSearchingStatus + "（已完成 " + std::to_string(done) + "/" + std::to_string(pages) + " 页）";
 }
 
-namespace {
-
-constexpr std::string_view kOpen = "（", kClose = "）", kSiteColon = "：", kSiteSeparator = "；";
-constexpr std::string_view kTipLineBreak = "\r\n";
-
-// The character at `at`, one or two bytes.
-std::string_view char_at(std::string_view text, size_t at) { return text.substr(at, next_char(text, at) - at); }
-
-// Whether the "（" at `open` begins a part that names a site: a "：" before
-// its own "）". (A site's name may hold brackets of its own.)
-bool names_a_site(std::string_view text, size_t open) {
-  int depth = 0;
-  for (size_t i = open; i < text.size(); i = next_char(text, i)) {
-    const std::string_view c = char_at(text, i);
-    if (c == kOpen) ++depth;
-    if (c == kClose && --depth == 0) return false;
-    if (c == kSiteColon) return true;
-  }
-  return false;
-}
-
-bool has_separator(std::string_view text) {
-  for (size_t i = 0; i < text.size(); i = next_char(text, i)) {
-    if (char_at(text, i) == kSiteSeparator) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-Text status_tip_text(const Text& status) {
-  const std::string_view text = status;
-  const bool failure_list = text.substr(0, kFailedPrefix.size()) == kFailedPrefix && has_separator(text);
-  Text tip;
-  size_t i = 0;
-  if (failure_list) {
-    tip.append(kFailedPrefix).append(kTipLineBreak);
-    i = kFailedPrefix.size();
-  }
-  int depth = 0;
-  for (; i < text.size(); i = next_char(text, i)) {
-    const std::string_view c = char_at(text, i);
-    if (c == kOpen) {
-      if (depth == 0 && !tip.empty() && names_a_site(text, i)) tip.append(kTipLineBreak);
-      ++depth;
-    } else if (c == kClose && depth > 0) {
-      --depth;
+Text end_tip_text(const SiteEnd& end) {
+  if (end.failure == ReadingFailure::kOutOfMemory) return "内存不足";
+  const EndReading reading = read_end(end);
+  Text text = reading.why.empty() ? Text() : reading.why + "，";
+  if (reading.page_came) text += std::to_string(end.hits) + " 条，";
+  const long long tenths = (end.took.count() + 50) / 100;
+  text += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " 秒";
+  if (reading.page_came && end.fields_missing.any()) {
+    Text fields;
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+      if (!end.fields_missing[i]) continue;
+      if (!fields.empty()) fields += "、";
+      fields += kFields[i].name;
     }
-    tip.append(c);
-    if (failure_list && depth == 0 && c == kSiteSeparator) tip.append(kTipLineBreak);
+    text += "（" + fields + "没有找到）";
   }
-  return tip;
+  return text;
 }

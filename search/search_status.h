@@ -49,8 +49,16 @@ Text sites_searching_status(std::size_t answered, std::size_t sites);
 // While the pages of a batch come: "正在搜索....（已完成 1/3 页）".
 Text pages_searching_status(std::size_t done, std::size_t pages);
 
-// The status as its tip shows it, whole and one site a line: a line break
-// before each "（…）" that names a site and its failure ("（丙站：无法连接网站）"),
-// and, in "搜索失败：甲站：…；乙站：…", after "搜索失败：" and after each "；".
-// Other parts ("（1/3）", "（已收到 350 KB）") stay on their line.
-Text status_tip_text(const Text& status);
+// The status line as the window shows it: its text, and its tip, made from
+// the same ends: the text, then a line for each end that has come, in the
+// order of the ends ("甲站：10 条，1.2 秒", "乙站：页面不完整，4 条，3.0 秒",
+// "丙站：无法连接网站，0.1 秒", "乙站：10 条，1.2 秒（日期、热度没有找到）").
+struct StatusLine {
+  Text text;
+  Text tip;
+};
+
+// One end's line of the tip, without its name: its failure, or how its page
+// came and how many hits it gave, how long it took, and the fields whose
+// patterns found nothing.
+Text end_tip_text(const SiteEnd& end);

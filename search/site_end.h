@@ -1,9 +1,11 @@
 #pragma once
 // How one site's page of a search ended, handed to the window as data: the
 // status line and its tip are made from it, nothing is read back from a text.
+#include <bitset>
 #include <chrono>
 
 #include "search/fetch/fetch_result.h"
+#include "search/page/result_rows.h"
 
 // What stopped the reading itself, apart from the fetch.
 enum class ReadingFailure {
@@ -20,5 +22,8 @@ struct SiteEnd {
   // the page's end, so that hits may have been left unread.
   bool read_to_end = true;
   ReadingFailure failure = ReadingFailure::kNone;
+  // The fields (by their place in kFields) whose patterns found nothing on a
+  // page that gave hits: a layout the site may have changed.
+  std::bitset<kFieldCount> fields_missing;
   std::chrono::milliseconds took{0};  // from its fetch's start to its last hit handed over
 };

@@ -22,7 +22,7 @@ size_t count_of(std::string_view text, std::string_view what) {
 PageLayout built_in_page_layout() {
   PageLayout layout;
   layout.path = kBuiltInPagePath;
-  for (size_t i = 0; i < layout.patterns.size(); ++i) layout.patterns[i] = *field_patterns[i];
+  for (size_t i = 0; i < layout.patterns.size(); ++i) layout.patterns[i] = *kFields[i].pattern;
   return layout;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "search/page/result_rows.h"
 #include "text/text.h"
 
 // How a site writes its keyword into the address and its pages.
@@ -15,9 +16,9 @@ enum class TextEncoding { kGbk, kUtf8 };
 struct PageLayout {
   // The path of a result page, with {keyword} and {page} once each.
   Text path;
-  // The six field patterns, in the order of field_patterns (title, date,
-  // size, popularity, hash, link); group 1 of each is the field.
-  std::array<Text, 6> patterns;
+  // The field patterns, in the order of kFields (title, date, size,
+  // popularity, hash, link); group 1 of each is the field.
+  std::array<Text, kFieldCount> patterns;
   // The keyword's bytes in the path: code page 936 as it stands (the
   // built-in site's way), or UTF-8, percent-escaped.
   TextEncoding keyword_encoding = TextEncoding::kGbk;

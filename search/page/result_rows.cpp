@@ -14,19 +14,6 @@ const Text size_pattern = "\n文件大小：<span>(.*B)</span>";
 const Text popularity_pattern = "\n访问热度：<span>(\\d{1,100000})</span>";
 const Text hash_pattern = "target=\"_blank\" href=\"/(.*).html\">";
 const Text link_pattern = "<a href=\"(th.*)\" class=\"download\">迅雷链接</a>";
-const std::array<const Text*, 6> field_patterns = {&title_pattern,      &date_pattern, &size_pattern,
-                                                   &popularity_pattern, &hash_pattern, &link_pattern};
-
-// The site writes the info-hash in the hit's link, above its title; the rest
-// below it.
-const std::array<FieldSpec, 6> kFields = {{
-    {"title", &title_pattern, kColTitle, FieldPlace::kTitle},
-    {"date", &date_pattern, kColDate, FieldPlace::kAfterTitle},
-    {"size", &size_pattern, kColSize, FieldPlace::kAfterTitle},
-    {"popularity", &popularity_pattern, kColPopularity, FieldPlace::kAfterTitle},
-    {"hash", &hash_pattern, kColHash, FieldPlace::kBeforeTitle},
-    {"link", &link_pattern, kColLink, FieldPlace::kAfterTitle},
-}};
 
 namespace {
 
@@ -49,7 +36,7 @@ Text make_hit_record(const Text& title, const Text& date, const Text& size, cons
          "迅雷链接 " + link + "\r\n";
 }
 
-ResultHit read_hit(const std::array<RegexObject, 6>& objects, const HitMatches& matches) {
+ResultHit read_hit(const FieldObjects& objects, const HitMatches& matches) {
   // Match number 0 reads as the empty text.
   const auto field = [&](FieldObject object) { return objects[object].submatch_text(matches[object], 1); };
   ResultHit hit;
@@ -94,7 +81,7 @@ void PageHits::FieldMatches::load() { next_start_ = next_ <= count_ ? object_->m
 // number: a hit that lacks a field, or a hit whose title is not found, must
 // not hand its neighbours another hit's values (a title with another
 // torrent's magnet link).
-PageHits::PageHits(const std::array<RegexObject, 6>& objects)
+PageHits::PageHits(const FieldObjects& objects)
     : objects_(objects), hits_(objects[kTitleObject].match_count()), title_(objects[kTitleObject].match_extent(1)) {
   for (size_t k = 0; k < fields_.size(); ++k) {
     if (kFields[k].place != FieldPlace::kTitle) fields_[k] = FieldMatches(objects[k]);

@@ -1,5 +1,5 @@
 #pragma once
-// Turning the six field patterns' matches into list rows and collected records,
+// Turning the field patterns' matches into list rows and collected records,
 // one hit at a time; the worker (search_worker.cpp) runs the loop over them.
 #include <array>
 #include <cstddef>
@@ -8,14 +8,13 @@
 #include "regex/regex_object.h"
 #include "text/text.h"
 
-// The six field patterns, in the order of the worker's six objects.
+// The built-in field patterns: the search site's own page layout.
 extern const Text title_pattern;
 extern const Text date_pattern;
 extern const Text size_pattern;
 extern const Text popularity_pattern;
 extern const Text hash_pattern;
 extern const Text link_pattern;
-extern const std::array<const Text*, 6> field_patterns;
 
 // The list's columns: 0 to 6 as the window has always had them, 7 the site
 // that gave the hit (shown when more than one site is asked).
@@ -30,15 +29,30 @@ enum class FieldPlace {
   kAfterTitle,   // the first match between this title and the next
 };
 
-// The six fields, in the order of the worker's six objects: each one's key in
-// the settings file, built-in pattern, column and place. A new field is one row.
+// The fields of a hit, in the order of the worker's objects: each one's key
+// in the settings file, its name for the user, built-in pattern, column and
+// place. The title comes first: its matches make the hits. The site writes
+// the info-hash in the hit's link, above its title; the rest below it. A new
+// field is one row; the settings keys, the objects and the count follow.
 struct FieldSpec {
   const char* key;
+  const char* name;
   const Text* pattern;
   ResultColumn column;
   FieldPlace place;
 };
-extern const std::array<FieldSpec, 6> kFields;
+inline constexpr std::array kFields = {
+    FieldSpec{"title", "片名", &title_pattern, kColTitle, FieldPlace::kTitle},
+    FieldSpec{"date", "日期", &date_pattern, kColDate, FieldPlace::kAfterTitle},
+    FieldSpec{"size", "大小", &size_pattern, kColSize, FieldPlace::kAfterTitle},
+    FieldSpec{"popularity", "热度", &popularity_pattern, kColPopularity, FieldPlace::kAfterTitle},
+    FieldSpec{"hash", "特征码", &hash_pattern, kColHash, FieldPlace::kBeforeTitle},
+    FieldSpec{"link", "下载链接", &link_pattern, kColLink, FieldPlace::kAfterTitle},
+};
+constexpr std::size_t kFieldCount = kFields.size();
+
+// One object per field, over one page's text, in the order of kFields.
+using FieldObjects = std::array<RegexObject, kFieldCount>;
 
 // One hit, handed whole to the window's thread: columns 1..6, the record and
 // the site that gave it. Column 0 (the row number) and the site column are
@@ -52,14 +66,14 @@ struct ResultHit {
 // The record of one hit as appended to the collected text (three CRLF lines).
 Text make_hit_record(const Text& title, const Text& date, const Text& size, const Text& hash);
 
-// Which match of each of the six objects belongs to one hit: a match number
-// (1-based) per object, in the order of field_patterns; 0 where the hit has
-// no such field.
-using HitMatches = std::array<int, 6>;
+// Which match of each of the objects belongs to one hit: a match number
+// (1-based) per object, in the order of kFields; 0 where the hit has no such
+// field.
+using HitMatches = std::array<int, kFieldCount>;
 
 // The hit made of those matches (group 1 of each), title cleaned; a field
 // without a match is the empty text.
-ResultHit read_hit(const std::array<RegexObject, 6>& objects, const HitMatches& matches);
+ResultHit read_hit(const FieldObjects& objects, const HitMatches& matches);
 
 // The hits of one page, read one at a time: one per match of the title
 // pattern, in page order, each with its own fields: the info-hash is the last
@@ -71,7 +85,7 @@ ResultHit read_hit(const std::array<RegexObject, 6>& objects, const HitMatches& 
 // reader.
 class PageHits {
 public:
-  explicit PageHits(const std::array<RegexObject, 6>& objects);
+  explicit PageHits(const FieldObjects& objects);
 
   // The next hit in page order; false (and `hit` untouched) after the last.
   bool next(ResultHit& hit);
@@ -98,8 +112,8 @@ private:
     int next_start_ = std::numeric_limits<int>::max();  // where it starts; this once there is none
   };
 
-  const std::array<RegexObject, 6>& objects_;
-  std::array<FieldMatches, 6> fields_;  // the title's entry stays unused
+  const FieldObjects& objects_;
+  std::array<FieldMatches, kFieldCount> fields_;  // the title's entry stays unused
   int hits_;
   int next_hit_ = 1;
   int previous_title_end_ = 0;

@@ -327,8 +327,8 @@ TEST(RegexEngine, FieldPatternsStayLinearOnHostileLines) {
   // (quadratic would be billions of steps), so four million are plenty and
   // the field after them is found.
   const Text values[] = {"Ubuntu 22.04", "2021-05-06", "1.5 GB", "123", "abcdef0123", "thunder://x"};
-  for (size_t i = 0; i < field_patterns.size(); ++i) {
-    const Text& pattern = *field_patterns[i];
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    const Text& pattern = *kFields[i].pattern;
     const Text opener = pattern.substr(0, pattern.find('('));
     const Text hit = opener + values[i] + pattern.substr(pattern.rfind(')') + 1);
     Text page;
@@ -359,8 +359,8 @@ TEST(RegexEngine, FieldPatternsKeepTheirMatchOnALongLine) {
   const Text values[] = {long_run, long_run, "1" + long_run + " GB", Text(100000, '7'), long_run,
                          "th" + long_run};
   const Text shorts[] = {"Ubuntu 22.04", "2021-05-06", "1.5 GB", "123", "abcdef0123", "thunder://x"};
-  for (size_t i = 0; i < field_patterns.size(); ++i) {
-    const Text& pattern = *field_patterns[i];
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    const Text& pattern = *kFields[i].pattern;
     const Text opener = pattern.substr(0, pattern.find('('));
     const Text closer = pattern.substr(pattern.rfind(')') + 1);
     const Text page = "<p>a short line</p>\n" + opener + values[i] + closer + "\n<p>another</p>\n" + opener +

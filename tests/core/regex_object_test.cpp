@@ -220,7 +220,7 @@ namespace {
 // The program's own six field patterns (their texts are pinned byte for byte
 // in result_rows_test), run as the worker runs them (every optional argument
 // omitted) over an independent two-hit page.
-const Text& field(int object) { return *field_patterns[static_cast<size_t>(object)]; }
+const Text& field(int object) { return *kFields[static_cast<size_t>(object)].pattern; }
 
 std::string hit(const std::string& hash, const std::string& title, const std::string& date, const std::string& size,
                 const std::string& popularity, const std::string& link) {

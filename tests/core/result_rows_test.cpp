@@ -34,7 +34,7 @@ Text replace_all(Text text, const Text& from, const Text& to) {
 }
 
 struct PageRun {
-  std::array<RegexObject, 6> objects;
+  FieldObjects objects;
   std::vector<ResultHit> hits;
 };
 
@@ -42,7 +42,7 @@ struct PageRun {
 // pattern over the decoded text, then every hit in page order.
 void run_page(const Text& raw_page, PageRun& run) {
   const Text page = decode_page_text(raw_page, true);
-  for (size_t i = 0; i < run.objects.size(); ++i) run.objects[i].create(*field_patterns[i], page);
+  for (size_t i = 0; i < run.objects.size(); ++i) run.objects[i].create(*kFields[i].pattern, page);
   PageHits hits(run.objects);
   for (ResultHit hit; hits.next(hit);) run.hits.push_back(hit);
   // Once past the last hit it stays there.
@@ -61,8 +61,8 @@ TEST(ResultRows, PatternsAreTheSiteLayoutInCodePage936) {
   EXPECT_EQ(hash_pattern, "target=\"_blank\" href=\"/(.*).html\">");
   EXPECT_EQ(link_pattern,
             "<a href=\"(th.*)\" class=\"download\">" + b({0xD1, 0xB8, 0xC0, 0xD7, 0xC1, 0xB4, 0xBD, 0xD3}) + "</a>");
-  EXPECT_EQ(field_patterns[0], &title_pattern);
-  EXPECT_EQ(field_patterns[5], &link_pattern);
+  EXPECT_EQ(kFields[0].pattern, &title_pattern);
+  EXPECT_EQ(kFields[5].pattern, &link_pattern);
 }
 
 TEST(ResultRows, RecordIsThreeCrLfLines) {

@@ -75,33 +75,6 @@ TEST(SearchStatus, HowMuchOfASlowPageHasComeInKilobytesThenMegabytes) {
   for (const auto& c : cases) EXPECT_EQ(receiving_status(c.bytes), c.status) << c.bytes;
 }
 
-// The status line's tip: the whole text, each site on a line of its own. A
-// character whose second byte is A3 followed by one whose first is A8 or BB
-// holds the bytes of "（" (A3 A8) or "；" (A3 BB), which start no line.
-TEST(SearchStatus, TipPutsEachSiteOnALineOfItsOwn) {
-  const struct {
-    Text status;
-    Text tip;
-  } cases[] = {
-      {"搜索完毕共获取【12】条信息（丙站：无法连接网站）（丁站：网站没有响应）",
-       "搜索完毕共获取【12】条信息\r\n（丙站：无法连接网站）\r\n（丁站：网站没有响应）"},
-      {"搜索失败：甲站：无法连接网站；乙站：网站没有响应；丙站：网站返回503",
-       "搜索失败：\r\n甲站：无法连接网站；\r\n乙站：网站没有响应；\r\n丙站：网站返回503"},
-      // A site named with brackets of its own is one part.
-      {"页面未能读完共获取【3】条信息（甲（备用）：网站没有响应）",
-       "页面未能读完共获取【3】条信息\r\n（甲（备用）：网站没有响应）"},
-      // Parts that name no site, and one site's failure, stay as they are.
-      {"正在搜索....（1/3）", "正在搜索....（1/3）"},
-      {"正在搜索....（已收到 350 KB）", "正在搜索....（已收到 350 KB）"},
-      {"搜索失败：无法连接网站", "搜索失败：无法连接网站"},
-      {"", ""},
-      // "\xA3" as a second byte followed by "\xA8..." or "\xBB...": no break.
-      {"\xB0\xA3\xA8\xA1：\xA3\xA9", "\xB0\xA3\xA8\xA1：\xA3\xA9"},
-      {"搜索失败：\xB0\xA3\xBB\xA1", "搜索失败：\xB0\xA3\xBB\xA1"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(status_tip_text(c.status), c.tip) << c.status;
-}
-
 }  // namespace
 
 namespace {

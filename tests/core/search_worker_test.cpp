@@ -414,6 +414,46 @@ TEST(SearchWorker, APatternHostileToTheEngineStillEndsWithAStatus) {
   EXPECT_EQ(worker.window.calls.back(), "status 页面未能读完共获取【0】条信息");
 }
 
+// A site that writes its pages in code page 936, with a title pattern in
+// Chinese, and a captcha widget on its result page: its hits are hits, not a
+// bot check, however the page's bytes read as UTF-8.
+TEST(SearchWorker, AGbkPageWithACaptchaWidgetGivesItsHits) {
+  PageLayout layout = built_in_page_layout();
+  layout.page_encoding = TextEncoding::kGbk;
+  layout.patterns[0] = "<a class=\"name\">([^<]*新版[^<]*)</a>\n";
+  Text page = "<html><div class=\"g-recaptcha\" data-sitekey=\"x\"></div>\n";
+  for (int i = 1; i <= 7; ++i) page += "<a class=\"name\">第" + std::to_string(i) + "个新版</a>\n";
+  WorkerRun worker;
+  worker.layout = std::make_shared<const PageLayout>(layout);
+  worker.run(1, "k", page);  // the literals are code page 936 bytes
+  ASSERT_EQ(worker.window.handed.size(), 7u);
+  EXPECT_EQ(worker.window.handed[6].cells[kColTitle], "第7个新版");
+  EXPECT_EQ(worker.window.calls.back(), "status 搜索完毕共获取【7】条信息");
+  // The same page without a hit is the bot check.
+  WorkerRun checked;
+  checked.layout = worker.layout;
+  checked.run(1, "k", Text("<html><div class=\"g-recaptcha\"></div></html>"));
+  EXPECT_EQ(checked.window.calls.back(), "status 搜索失败：网站要求人机验证");
+}
+
+// A page that gave hits but where some patterns found nothing says which:
+// a site that changed its layout.
+TEST(SearchWorker, TheFieldsThatFoundNothingOnAPageWithHitsAreTold) {
+  PageLayout layout;
+  layout.path = "/{keyword}/{page}";
+  layout.patterns = {"<h2>([^<]*)</h2>", "<i>(\\d{4}-\\d\\d-\\d\\d)</i>", "<b>([^<]*)</b>", "<u>(\\d+)</u>",
+                     "btih:([0-9a-f]{40})", "<a href=\"([^\"]*)\">"};
+  WorkerRun worker;
+  worker.layout = std::make_shared<const PageLayout>(layout);
+  worker.run(1, "k", "<h2>One</h2><b>1 GB</b><a href=\"x\">\n<h2>Two</h2>btih:" + std::string(40, 'a') + "\n");
+  ASSERT_EQ(worker.window.ends.size(), 1u);
+  EXPECT_EQ(worker.window.ends[0].fields_missing.to_string(), "001010");  // popularity (3) and date (1)
+  WorkerRun empty;
+  empty.layout = worker.layout;
+  empty.run(1, "k", "<html>nothing</html>");
+  EXPECT_TRUE(empty.window.ends[0].fields_missing.none()) << "a page without hits misses nothing";
+}
+
 // A page whose reading the engine's bounds cut short shows the hits found
 // and says it was not read to its end, whichever of the six patterns was cut.
 TEST(SearchWorker, APageNotReadToItsEndSaysSoAndShowsWhatWasFound) {

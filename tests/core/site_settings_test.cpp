@@ -231,7 +231,7 @@ TEST(SiteSettings, AKeyWithAProblemKeepsItsDefaultAndTheRestIsTaken) {
 TEST(SiteSettings, PageSectionGivesThePathAndTheSixPatterns) {
   const SiteSettings none = parse_site_settings("[site]\naddress=h\n");
   EXPECT_EQ(first_site(none).layout.path, "/search/{keyword}_ctime_{page}.html");
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(first_site(none).layout.patterns[i], *field_patterns[i]) << i;
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(first_site(none).layout.patterns[i], *kFields[i].pattern) << i;
 
   // Values as written, up to the line's end: '#' and ';' inside a value are
   // the value's, and the engine's own \n stands for a line feed.
@@ -434,7 +434,7 @@ TEST(SiteSettings, FurtherSitesInheritWhatTheyLeaveOut) {
   EXPECT_EQ(c.layout.path, "/s?q={keyword}&p={page}");
   EXPECT_EQ(a.proxy.kind, ProxySetting::Kind::kDirect);
   EXPECT_EQ(c.proxy.kind, ProxySetting::Kind::kNamed);
-  EXPECT_EQ(a.layout.patterns[1], *field_patterns[1]);
+  EXPECT_EQ(a.layout.patterns[1], *kFields[1].pattern);
 }
 
 TEST(SiteSettings, OneSiteIsNamedAfterItsHostAndMayUseTheEncodingsToo) {

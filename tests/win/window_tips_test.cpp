@@ -15,6 +15,7 @@
 #include "tests/win/actions_test_support.h"
 #include "tests/win/window_test_support.h"
 #include "win32/dpi_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace {
 
@@ -112,24 +113,32 @@ TEST(WindowTips, TheStatusLinesTipShowsItsWholeTextOneSiteALine) {
   EXPECT_EQ(status_tip_text_shown(), L"多次点击下一页可批量搜索");
 
   const struct {
-    Text status;
+    StatusLine line;
     std::wstring tip;
   } cases[] = {
-      {"搜索完毕共获取【12】条信息（丙站：无法连接网站）（丁站：网站没有响应）",
-       L"搜索完毕共获取【12】条信息\r\n（丙站：无法连接网站）\r\n（丁站：网站没有响应）"},
-      {"正在搜索....（1/3）", L"正在搜索....（1/3）"},
+      {{"搜索完毕共获取【12】条信息（丙站：无法连接网站）",
+        "搜索完毕共获取【12】条信息（丙站：无法连接网站）\r\n甲站：12 条，1.2 秒\r\n丙站：无法连接网站，0.1 秒"},
+       L"搜索完毕共获取【12】条信息（丙站：无法连接网站）\r\n甲站：12 条，1.2 秒\r\n丙站：无法连接网站，0.1 秒"},
       // A site's name of any length: the tip holds what a tip may, 1023 units.
-      {"搜索失败：" + repeated_text("甲", 5000), L"搜索失败：" + std::wstring(1018, L'甲')},
-      {"搜索失败：甲站：无法连接网站；乙站：网站没有响应", L"搜索失败：\r\n甲站：无法连接网站；\r\n乙站：网站没有响应"},
+      {{"搜索失败：" + repeated_text("甲", 5000), "搜索失败：" + repeated_text("甲", 5000)},
+       L"搜索失败：" + std::wstring(1018, L'甲')},
+      {{"搜索失败：甲站：无法连接网站；乙站：网站没有响应",
+        "搜索失败：甲站：无法连接网站；乙站：网站没有响应\r\n甲站：无法连接网站，0.0 秒\r\n乙站：网站没有响应，30.0 秒"},
+       L"搜索失败：甲站：无法连接网站；乙站：网站没有响应\r\n甲站：无法连接网站，0.0 秒\r\n乙站：网站没有响应，30.0 秒"},
   };
   for (const auto& c : cases) {
-    set_control_text(Control::StatusLabel, c.status);
-    EXPECT_EQ(status_tip_text_shown(), c.tip) << c.status.substr(0, 100);
+    show_status_line(control_handle(Control::StatusLabel), c.line);
+    EXPECT_EQ(wide_control_text(Control::StatusLabel), to_wide(c.line.text));
+    EXPECT_EQ(status_tip_text_shown(), c.tip) << c.line.text.substr(0, 100);
   }
-  // The last one shows while the mouse rests on the label.
+  // A text set alone is its own tip.
+  set_control_text(Control::StatusLabel, "正在搜索....（1/3）");
+  EXPECT_EQ(status_tip_text_shown(), L"正在搜索....（1/3）");
+  // The tip shows while the mouse rests on the label.
+  show_status_line(control_handle(Control::StatusLabel), cases[2].line);
   const RECT label = client_rect_of(control_handle(Control::StatusLabel));
   EXPECT_EQ(tip_when_resting_on(fixture.window(), POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2}),
-            L"搜索失败：\r\n甲站：无法连接网站；\r\n乙站：网站没有响应");
+            cases[2].tip);
 }
 
 }  // namespace
