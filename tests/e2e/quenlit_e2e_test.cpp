@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -731,6 +732,110 @@ TEST(ProgramOnAScaledDisplay, OpensAtItsScaleAndTheListsMenuKeyShowsTheMenu) {
   press_key(menu, VK_ESCAPE);
   EXPECT_TRUE(wait_until([&] { return !IsWindowVisible(menu); }, kStepLimitMs)) << "the menu did not close";
   close_answering_yes(program, main);
+}
+
+// Two sites, one whole and one that closes half-way through its announced
+// page: the status names the cut one and does not say the search is done.
+TEST(ProgramWithSeveralSites, ASiteCutHalfWayIsNamedAndTheSearchIsNotDone) {
+  FixtureHttpServer whole{serve_fixture_pages};
+  FixtureHttpServer cut{FixtureHttpServer::Handler([](const std::string& target, FixtureConnection& c) {
+    const std::string page = result_page(fixture_hits(page_of_target(target)));
+    c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" +
+           page.substr(0, page.size() / 2));
+  })};
+  ASSERT_TRUE(whole.listening());
+  ASSERT_TRUE(cut.listening());
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(u8"[site]\r\nname=甲站\r\naddress=" + whole.host() +
+                                            u8"\r\n[site:乙站]\r\naddress=" + cut.host() + "\r\n",
+                                        started, ui));
+  search_for(ui, L"abc");
+  ASSERT_TRUE(wait_until([&] { return text_of(ui.status).rfind(L"正在搜索", 0) != 0 && cut.request_count() == 1; },
+                         kStepLimitMs));
+  const std::wstring status = text_of(ui.status);
+  EXPECT_EQ(status.rfind(L"搜索完毕", 0), std::wstring::npos) << testing::PrintToString(status);
+  EXPECT_EQ(status.rfind(L"页面不完整共获取【", 0), 0u) << testing::PrintToString(status);
+  EXPECT_NE(status.find(L"（乙站：页面不完整）"), std::wstring::npos) << testing::PrintToString(status);
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
+}
+
+// A site that writes its pages in code page 936, whose title pattern holds
+// Chinese, with a captcha widget on its result page: its seven hits are
+// shown, not taken for a bot check.
+TEST(ProgramOnAGbkSite, APageWithACaptchaWidgetGivesItsRows) {
+  FixtureHttpServer site{[](const std::string&) {
+    // Narrow literals are code page 936 bytes here: the page is GBK.
+    std::string page = "<html><div class=\"g-recaptcha\" data-sitekey=\"k\"></div>\n";
+    for (int i = 1; i <= 7; ++i) page += "<a class=\"name\">第" + std::to_string(i) + "个新版</a>\n";
+    return FixtureHttpServer::response(200, "OK", page, "text/html; charset=gbk");
+  }};
+  ASSERT_TRUE(site.listening());
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program("[site]\r\naddress=" + site.host() +
+                                            u8"\r\n[page]\r\npage_encoding=gbk\r\n"
+                                            u8"title=<a class=\"name\">([^<]*新版[^<]*)</a>\\n\r\n",
+                                        started, ui));
+  EXPECT_EQ(started->find_top_level(L"#32770"), nullptr) << "a sound file got a message";
+  const RemoteList list(started->process(), ui.list);
+  search_for(ui, L"abc");
+  ASSERT_TRUE(wait_for_status(ui, L"搜索完毕共获取【7】条信息")) << testing::PrintToString(text_of(ui.status));
+  ASSERT_EQ(list.rows(), 7);
+  EXPECT_EQ(list.cell(6, 1), L"第7个新版");
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
+}
+
+int threads_of(DWORD process) {
+  int count = 0;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == process) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// Forty sites on one host: every one is asked, never more than eight at once,
+// the program's threads stay within a few of their count at rest, and the
+// search ends done.
+TEST(ProgramWithFortySites, AsksEveryOneNeverMoreThanEightAtOnce) {
+  std::atomic<int> in_flight{0};
+  std::atomic<int> most_in_flight{0};
+  FixtureHttpServer site{[&](const std::string& target) {
+    const int now = ++in_flight;
+    for (int most = most_in_flight.load(); now > most && !most_in_flight.compare_exchange_weak(most, now);) {
+    }
+    Sleep(300);
+    --in_flight;
+    return serve_fixture_pages(target);
+  }};
+  ASSERT_TRUE(site.listening());
+  std::string settings = u8"[site]\r\nname=站0\r\naddress=" + site.host() + "\r\n";
+  for (int i = 1; i < 40; ++i) settings += u8"[site:站" + std::to_string(i) + "]\r\naddress=" + site.host() + "\r\n";
+  std::unique_ptr<ProgramUnderTest> started;
+  MainWindow ui;
+  ASSERT_NO_FATAL_FAILURE(start_program(settings, started, ui));
+  EXPECT_EQ(started->find_top_level(L"#32770"), nullptr) << "a sound file got a message";
+  const DWORD process = GetProcessId(started->process());
+  const int at_rest = threads_of(process);
+  ASSERT_GT(at_rest, 0);
+  int most_threads = at_rest;
+  search_for(ui, L"abc");
+  ASSERT_TRUE(wait_until(
+      [&] {
+        most_threads = std::max(most_threads, threads_of(process));
+        return text_of(ui.status) == L"搜索完毕共获取【2】条信息";
+      },
+      kStepLimitMs))
+      << testing::PrintToString(text_of(ui.status));
+  EXPECT_EQ(site.request_count(), 40u);
+  EXPECT_LE(most_in_flight.load(), 8);
+  EXPECT_LE(most_threads - at_rest, 16) << most_threads << " threads at most, " << at_rest << " at rest";
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(*started, ui.window));
 }
 
 }  // namespace
