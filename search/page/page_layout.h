@@ -10,6 +10,9 @@
 #include "search/page/result_rows.h"
 #include "text/text.h"
 
+// Where the built-in site's links lead: a hit's page by its info-hash.
+inline constexpr char kBuiltInDetailPath[] = "/{hash}.html";
+
 // How a site writes its keyword into the address and its pages.
 enum class TextEncoding { kGbk, kUtf8 };
 
@@ -25,6 +28,9 @@ struct PageLayout {
   // The page's bytes: UTF-8 (converted to code page 936), or code page 936
   // already.
   TextEncoding page_encoding = TextEncoding::kUtf8;
+  // The path of a hit's own page on the site, with {hash} once; empty when
+  // the site has none to open.
+  Text detail_path = kBuiltInDetailPath;
 };
 
 // The built-in path and patterns.

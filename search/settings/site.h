@@ -3,6 +3,7 @@
 // name, addresses, proxy, time limit and page layout. Built once at start-up
 // (from quenlit.ini, or the built-in site without one) and never changed, so
 // a search reads its own copy and no fetch looks anything up on its own.
+#include <utility>
 #include <vector>
 
 #include "search/fetch/fetch_limits.h"
@@ -29,8 +30,19 @@ struct Site {
 // The build's site: "http://" + QUENLIT_SEARCH_HOST, named after its host.
 Site built_in_site();
 
+// How many earlier keywords the keyword box keeps across runs.
+inline constexpr int kDefaultHistoryKeep = 50;
+
 struct SearchSettings {
+  SearchSettings() = default;
+  explicit SearchSettings(std::vector<Site> given_sites) : sites(std::move(given_sites)) {}
+
   std::vector<Site> sites;  // at least one; the first is [site] and [page]
+  // [magnet] trackers=: each a checked udp://, http:// or https:// address
+  // with a host, in the order given; added to a hit's full magnet link.
+  std::vector<Text> trackers;
+  // [history] keep=: 0 keeps nothing (and the file goes).
+  int history_keep = kDefaultHistoryKeep;
 };
 
 // One site at `address` with everything else as built in: for a program or
