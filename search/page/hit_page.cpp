@@ -1,0 +1,64 @@
+#include "search/page/hit_page.h"
+
+#include <string>
+
+#include "search/fetch/page_address.h"
+#include "search/page/info_hash.h"
+#include "text/ascii.h"
+#include "text/characters.h"
+#include "text/code_page.h"
+
+namespace {
+
+// What an address may hold as it stands: the unreserved characters, the
+// delimiters of a path, query and fragment, and '%' of an escape the
+// settings wrote already.
+bool stands_in_address(char c) {
+  if (is_ascii_letter(c) || is_ascii_digit(c)) return true;
+  return c != '\0' && Text("-._~!$&'()*+,;=:@/?#%").find(c) != Text::npos;
+}
+
+// The path as the browser would ask it: its UTF-8 bytes, each one that may
+// not stand in an address as %XX.
+Text escaped_path(const Text& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const std::string utf8 = utf16_to_multibyte(kCodePageUtf8, gbk_to_utf16(path)).value_or(std::string());
+  Text out;
+  out.reserve(utf8.size());
+  for (const char c : utf8) {
+    if (stands_in_address(c)) {
+      out += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Text> hit_page_address(const SiteAddress& site, const Text& detail_path, const Text& hash) {
+  if (!is_info_hash(hash) || detail_path.empty() || detail_path[0] != '/') return std::nullopt;
+  static const Text kHash = kHashPlaceholder;
+  Text path;
+  // By character: the second byte of a double-byte character may be '{'.
+  for (size_t i = 0; i < detail_path.size();) {
+    if (detail_path.compare(i, kHash.size(), kHash) == 0) {
+      path += hash;
+      i += kHash.size();
+    } else {
+      const size_t next = next_char(detail_path, i);
+      path.append(detail_path, i, next - i);
+      i = next;
+    }
+  }
+  const Text address = address_text(site) + escaped_path(path);
+  // Built from the site's own address and a path from its root, it names
+  // that site; checked all the same, since it is what reaches the shell.
+  const std::optional<HttpTarget> target = split_http_address(address);
+  if (!target || !(SiteAddress{target->secure, target->host, target->port} == site)) return std::nullopt;
+  return address;
+}
