@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "search/page/hit_page.h"
 #include "search/page/info_hash.h"
 #include "search/page/magnet_link.h"
 #include "win32/clipboard_win32.h"
@@ -9,6 +10,28 @@
 #include "win32/message_box_win32.h"
 #include "win32/shell_open_win32.h"
 #include "win32/wide_text_win32.h"
+
+namespace {
+
+// The hash cell is the page's text: only a real info-hash goes into a link,
+// or a quote in it would add arguments to the command line of the program
+// that opens it. Anything else is told.
+void tell_invalid_hash(const char* what_cannot_be_done) {
+  message_box(Text("这条结果的特征码无效，") + what_cannot_be_done, "提示", MB_OK | MB_ICONINFORMATION);
+}
+
+// The selected row's full magnet link; nothing when its hash is no info-hash.
+std::optional<Text> full_link_of(ResultView& view, const SelectedRow& row) {
+  return full_magnet_link(row.hash, row.title, view.settings().trackers);
+}
+
+// The site that gave the row, if the settings have it.
+const Site* site_of(ResultView& view, const SelectedRow& row) {
+  const std::vector<Site>& sites = view.settings().sites;
+  return row.site < sites.size() ? &sites[row.site] : nullptr;
+}
+
+}  // namespace
 
 void show_result_menu(ResultView& view) {
   POINT at{};
@@ -25,21 +48,56 @@ void copy_selected_hash(ResultView& view) { copy_to_clipboard(view.selected_hash
 
 void open_selected_magnet(ResultView& view) {
   if (view.row_count() > 0) {
-    const std::optional<Text> hash = view.selected_hash();
-    // The hash cell is the page's text: only a real info-hash goes into a
-    // link for the shell, or a quote in it would add arguments to the command
-    // line of the program that opens magnet links. With no row selected the
-    // link holds no text of the page at all.
-    if (!hash || is_info_hash(*hash)) {
-      open_with_shell(magnet_link(hash.value_or(Text())));
+    // With no row selected the link holds no text of the page at all: the
+    // short link with an empty hash, as ever.
+    const std::optional<SelectedRow> row = view.selected_row();
+    const std::optional<Text> link = row ? full_link_of(view, *row) : magnet_link(Text());
+    if (link) {
+      open_with_shell(*link);
     } else {
-      message_box("这条结果的特征码无效，不能下载", "提示", MB_OK | MB_ICONINFORMATION);
+      tell_invalid_hash("不能下载");
     }
   } else {
     message_box("没有获得数据不能下载", "提示", MB_OK);
   }
   // Read again: a worker may have refilled the list meanwhile.
   copy_selected_hash(view);
+}
+
+void copy_selected_magnet_link(ResultView& view) {
+  const std::optional<SelectedRow> row = view.selected_row();
+  if (!row) return;
+  if (const std::optional<Text> link = full_link_of(view, *row)) {
+    copy_to_clipboard(*link);
+  } else {
+    tell_invalid_hash("不能复制磁力链接");
+  }
+}
+
+void open_selected_hit_page(ResultView& view) {
+  const std::optional<SelectedRow> row = view.selected_row();
+  if (!row) return;
+  const Site* site = site_of(view, *row);
+  if (!site || site->layout.detail_path.empty()) return;
+  if (!is_info_hash(row->hash)) {
+    tell_invalid_hash("不能打开网页");
+    return;
+  }
+  // The settings checked the path when they were read; an address that
+  // would leave the site is not opened all the same.
+  if (const std::optional<Text> address =
+          hit_page_address(view.answering_address(row->site), site->layout.detail_path, row->hash)) {
+    open_with_shell(*address);
+  }
+}
+
+bool no_row_selected(ResultView& view) { return !view.selected_row(); }
+
+bool no_hit_page_to_open(ResultView& view) {
+  const std::optional<SelectedRow> row = view.selected_row();
+  if (!row) return true;
+  const Site* site = site_of(view, *row);
+  return !site || site->layout.detail_path.empty();
 }
 
 std::wstring export_path() { return program_file_path(to_wide("种子文本.txt")); }

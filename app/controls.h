@@ -23,6 +23,8 @@ enum MenuCommand : unsigned {
   kMenuOpenMagnet = 40001,  // 磁力下载
   kMenuCopyHash,            // 复制磁力
   kMenuExportAll,           // 全部导出
+  kMenuCopyMagnetLink,      // 复制磁力链接
+  kMenuOpenHitPage,         // 打开网页
 };
 
 constexpr int kFirstControlId = 1001;

@@ -23,10 +23,25 @@ class MainResultView : public ResultView {
 public:
   int row_count() override { return g_results.row_count(); }
   std::optional<Text> selected_hash() override { return g_results.selected_hash(); }
+  std::optional<SelectedRow> selected_row() override { return g_results.selected_row(); }
+  const SearchSettings& settings() override {
+    settings_ = main_window_settings();
+    return *settings_;
+  }
+  SiteAddress answering_address(std::size_t site) override {
+    const std::vector<Site>& sites = main_window_settings()->sites;
+    if (site >= sites.size() || sites[site].addresses.empty()) return SiteAddress{};
+    const std::size_t answered = site_address_memory().answered_last(site).value_or(0);
+    return sites[site].addresses[answered < sites[site].addresses.size() ? answered : 0];
+  }
   Text collected_text() override { return g_results.collected_text(); }
   // A chosen item comes back as WM_COMMAND once this has returned.
-  void show_menu(int x, int y) override { show_result_menu_at(g_window.load(), x, y); }
+  void show_menu(int x, int y) override { show_result_menu_at(g_window.load(), *this, x, y); }
   ScreenPoint keyboard_menu_point() override { return g_results.keyboard_menu_point(); }
+
+private:
+  // Kept while the actions read them.
+  std::shared_ptr<const SearchSettings> settings_;
 };
 
 }  // namespace
@@ -62,6 +77,11 @@ void main_window_settings_given(std::shared_ptr<const SearchSettings> settings) 
 std::shared_ptr<const SearchSettings> main_window_settings() {
   if (!g_settings) g_settings = std::make_shared<const SearchSettings>(SearchSettings{{built_in_site()}});
   return g_settings;
+}
+
+AddressMemory& site_address_memory() {
+  static AddressMemory memory;
+  return memory;
 }
 
 SearchTickets& search_tickets() {

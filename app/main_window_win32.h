@@ -13,6 +13,7 @@
 #include "actions/result_view.h"
 #include "app/result_list_win32.h"
 #include "search/result_window.h"
+#include "search/fetch/address_memory.h"
 #include "search/search_batch.h"
 #include "search/search_ticket.h"
 #include "search/settings/site.h"
@@ -40,6 +41,11 @@ ResultView& result_view();
 // created, and the same for the rest of the run.
 void main_window_settings_given(std::shared_ptr<const SearchSettings> settings);
 std::shared_ptr<const SearchSettings> main_window_settings();
+
+// Which address of each site answered last, for the rest of the run: the
+// searches start with it, and a hit's own page is opened there. Safe from
+// any thread.
+AddressMemory& site_address_memory();
 
 // Which search is the newest: the commands take a ticket on the window's
 // thread, and the window shows only that search's rows and status.

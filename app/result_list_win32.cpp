@@ -204,14 +204,20 @@ const Text& ResultList::cell(int row, int column) const {
 }
 
 std::optional<Text> ResultList::selected_hash() const {
-  const int row = selected_row(list_);
+  const int row = ::selected_row(list_);
   if (row < 0 || row >= row_count()) return std::nullopt;
   return cell(row, kColHash);
 }
 
+std::optional<SelectedRow> ResultList::selected_row() const {
+  const int row = ::selected_row(list_);
+  if (row < 0 || row >= row_count()) return std::nullopt;
+  return SelectedRow{cell(row, kColHash), cell(row, kColTitle), rows_.first_site(static_cast<std::size_t>(row))};
+}
+
 ScreenPoint ResultList::keyboard_menu_point() {
   POINT at{0, 0};
-  const int row = selected_row(list_);
+  const int row = ::selected_row(list_);
   if (row >= 0) {
     SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
     RECT bounds{};

@@ -55,6 +55,8 @@ public:
   const Text& cell(int row, int column) const;
   // The hidden info-hash column of the selected row; nothing when none is selected.
   std::optional<Text> selected_hash() const;
+  // The selected row's hash, title and site; nothing when none is selected.
+  std::optional<SelectedRow> selected_row() const;
   // Every record appended since start-up, in order; never cleared.
   Text collected_text() const { return rows_.collected_text(); }
   // The screen point at the bottom-left corner of the selected row, which is

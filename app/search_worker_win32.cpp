@@ -10,7 +10,6 @@
 #include "app/main_window_win32.h"
 #include "app/status_line_win32.h"
 #include "app/window_controls_win32.h"
-#include "search/fetch/address_memory.h"
 #include "search/fetch_turns.h"
 #include "search/page/page_text.h"
 #include "search/search_batch.h"
@@ -29,12 +28,6 @@ void pump_thread_messages() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-}
-
-// Which address of each site answered last, for the rest of the run.
-AddressMemory& address_memory() {
-  static AddressMemory memory;
-  return memory;
 }
 
 // Whose turn it is to fetch, for the rest of the run. Never destroyed: jobs
@@ -61,7 +54,7 @@ void run_job(const std::shared_ptr<SearchTicket>& ticket, std::size_t place, std
              const Text& keyword, const std::shared_ptr<const SearchSettings>& settings) {
   MainResultWindow window(ticket->number, place, site);
   const SearchServices services{settings,   fetch_page, pump_thread_messages, window,
-                                page_text, &address_memory(), &ticket->stale, &ticket->hand_over};
+                                page_text, &site_address_memory(), &ticket->stale, &ticket->hand_over};
   run_site_page(page, keyword, site, services);
 }
 

@@ -5,6 +5,7 @@
 #include "actions/result_actions_win32.h"
 #include "app/commands_win32.h"
 #include "app/main_window_win32.h"
+#include "app/result_menu_win32.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ void result_list_key(const EventContext& context) {
 }
 
 // Every control event the window handles and its routine; no other event of
-// any control has one.
+// any control has one. (The popup menu's commands are bound in its own table,
+// result_menu_win32.cpp.)
 const EventBinding kEvents[] = {
     {EventVia::Command, control_id(Control::SearchButton), BN_CLICKED, [](const EventContext&) { search_command(); }},
     {EventVia::Command, control_id(Control::NextPage), BN_CLICKED, [](const EventContext&) { next_page_command(); }},
@@ -54,14 +56,15 @@ const EventBinding kEvents[] = {
     // A cut title's tip follows the mouse from cell to cell.
     {EventVia::ControlMessage, control_id(Control::ResultList), WM_MOUSEMOVE,
      [](const EventContext&) { main_result_list().on_mouse_move(); }},
-    {EventVia::Command, kMenuOpenMagnet, 0, [](const EventContext& c) { open_selected_magnet(c.results); }},
-    {EventVia::Command, kMenuCopyHash, 0, [](const EventContext& c) { copy_selected_hash(c.results); }},
-    {EventVia::Command, kMenuExportAll, 0, [](const EventContext& c) { export_collected_text(c.results); }},
 };
 
 }  // namespace
 
 bool dispatch_event(EventVia via, int source, UINT code, const EventContext& context) {
+  // The popup menu's items: each one's routine is in the menu's own table.
+  if (via == EventVia::Command && code == 0 && run_menu_command(static_cast<unsigned>(source), context.results)) {
+    return true;
+  }
   for (const EventBinding& event : kEvents) {
     if (event.via == via && event.source == source && event.code == code) {
       event.handler(context);

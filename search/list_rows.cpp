@@ -93,6 +93,11 @@ const Text& ListRows::cell(std::size_t row, std::size_t column) const {
   return rows_[row][column];
 }
 
+std::size_t ListRows::first_site(std::size_t row) const {
+  if (row >= row_sites_.size() || row_sites_[row].empty()) return 0;
+  return *std::min_element(row_sites_[row].begin(), row_sites_[row].end());
+}
+
 Text ListRows::collected_text() const {
   std::size_t size = 0;
   for (const Text& piece : collected_) size += piece.size();

@@ -40,6 +40,9 @@ public:
   std::size_t size() const { return rows_.size(); }
   // The text of one cell; the empty text for a row or column that does not exist.
   const Text& cell(std::size_t row, std::size_t column) const;
+  // The site that gave row `row`: of several, the first in the settings'
+  // order (its number there); 0 with one site or for a row that does not exist.
+  std::size_t first_site(std::size_t row) const;
   // Every record appended since start-up, in order.
   Text collected_text() const;
 

@@ -49,8 +49,8 @@ void export_all(ProgramUnderTest& program, const MainWindow& ui, int row, std::s
   HWND menu = nullptr;
   ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
       << "the popup menu did not show";
-  press_key(menu, VK_UP);
-  press_key(menu, VK_RETURN);
+  // Past 磁力下载 and 复制磁力 (the keys skip separators) to 全部导出.
+  for (WORD key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) press_key(menu, key);
   ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
   right_button_up(ui.list, x, y);
   ASSERT_TRUE(program.read_file(L"种子文本.txt", exported)) << "no export file";

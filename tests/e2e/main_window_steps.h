@@ -42,7 +42,7 @@ bool wait_for_status(const MainWindow& ui, const std::wstring& status);
 void answer_message_box(ProgramUnderTest& program, const std::wstring& title, const std::wstring& text, int button);
 
 // Exports every record through the popup menu of the list's row `row` (its
-// last item, 全部导出, chosen with the keys), declines to view the file and
+// third item, 全部导出, chosen with the keys), declines to view the file and
 // gives the export file's bytes.
 void export_all(ProgramUnderTest& program, const MainWindow& ui, int row, std::string* exported);
 

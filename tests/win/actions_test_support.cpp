@@ -80,8 +80,13 @@ void clear_selection() {
 }
 
 void add_hits(std::initializer_list<Text> hashes) {
-  int n = 0;
-  for (const Text& hash : hashes) result_window().add_hits({make_test_hit("片名" + std::to_string(++n), hash)});
+  std::vector<ResultHit> hits;
+  for (const Text& hash : hashes) hits.push_back(make_test_hit("片名" + std::to_string(hits.size() + 1), hash));
+  add_hits(hits);
+}
+
+void add_hits(const std::vector<ResultHit>& hits) {
+  for (const ResultHit& hit : hits) result_window().add_hits({hit});
   HWND list = control_handle(Control::ResultList);
   const int rows = main_result_list().row_count();
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 2000));

@@ -44,6 +44,9 @@ void clear_selection();
 // Adds one hit per hash (titled 片名1, 片名2...) and waits, as a user would,
 // until the list shows them.
 void add_hits(std::initializer_list<Text> hashes);
+// Adds the hits one at a time, as pages would, and waits until the list shows
+// their rows.
+void add_hits(const std::vector<ResultHit>& hits);
 // The popup menu window of this process, or null.
 HWND find_popup_menu();
 

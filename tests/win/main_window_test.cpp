@@ -13,6 +13,7 @@
 #include "app/window_controls_win32.h"
 #include "win32/list_cells_win32.h"
 #include "app/program_state.h"
+#include "tests/win/actions_test_support.h"
 #include "tests/win/window_test_support.h"
 
 namespace {
@@ -151,28 +152,54 @@ TEST(MainWindow, ResultListHasSevenColumnsAndNoRows) {
   EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
 }
 
-TEST(MainWindow, ResultMenuHasThreeCommandsAndTwoSeparators) {
-  HMENU menu = build_result_menu();
-  ASSERT_TRUE(menu);
-  ASSERT_EQ(GetMenuItemCount(menu), 5);
-  const wchar_t* texts[] = {L"磁力下载", nullptr, L"复制磁力", nullptr, L"全部导出"};
-  for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    MENUITEMINFOW info{};
-    wchar_t text[32] = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
-    info.dwTypeData = text;
-    info.cch = 32;
-    ASSERT_TRUE(GetMenuItemInfoW(menu, i, TRUE, &info));
-    if (!texts[i]) {
-      EXPECT_TRUE(info.fType & MFT_SEPARATOR);
-      continue;
+// The three items of old in their places, then the two that act on one row:
+// greyed without a selected row, and 打开网页 too where the row's site has no
+// page of a hit (an empty detail path).
+TEST(MainWindow, ResultMenuHasItsItemsInOrderGreyedWhenTheyHaveNothingToActOn) {
+  const wchar_t* texts[] = {L"磁力下载", nullptr, L"复制磁力", nullptr, L"全部导出", nullptr, L"复制磁力链接", L"打开网页"};
+  enum Rows { kEmptyList, kNoneSelected, kOneSelected };
+  const struct {
+    const char* what;
+    const char* detail_path;
+    Rows rows;
+    bool copy_link_greyed, open_page_greyed;
+  } cases[] = {
+      {"empty list", "/{hash}.html", kEmptyList, true, true},
+      {"no row selected", "/{hash}.html", kNoneSelected, true, true},
+      {"a row selected", "/{hash}.html", kOneSelected, false, false},
+      {"a row of a site without pages of hits", "", kOneSelected, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site = built_in_site();
+    site.layout.detail_path = c.detail_path;
+    MainWindowFixture fixture(std::make_shared<const SearchSettings>(SearchSettings{{site}}));
+    ASSERT_TRUE(fixture.window());
+    if (c.rows != kEmptyList) add_hits({"aaaa", "0123456789abcdef0123456789abcdef01234567"});
+    if (c.rows == kOneSelected) select_row(1);
+    HMENU menu = build_result_menu(result_view());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(GetMenuItemCount(menu), 8);
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(i);
+      MENUITEMINFOW info{};
+      wchar_t text[32] = {};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+      info.dwTypeData = text;
+      info.cch = 32;
+      ASSERT_TRUE(GetMenuItemInfoW(menu, i, TRUE, &info));
+      if (!texts[i]) {
+        EXPECT_TRUE(info.fType & MFT_SEPARATOR);
+        continue;
+      }
+      EXPECT_EQ(std::wstring(text), texts[i]);
+      const bool greyed = (i == 6 && c.copy_link_greyed) || (i == 7 && c.open_page_greyed);
+      EXPECT_EQ((info.fState & MFS_DISABLED) != 0, greyed);
+      EXPECT_FALSE(info.fState & MFS_CHECKED);
     }
-    EXPECT_EQ(std::wstring(text), texts[i]);
-    EXPECT_FALSE(info.fState & (MFS_DISABLED | MFS_CHECKED));
+    DestroyMenu(menu);
   }
-  DestroyMenu(menu);
 }
 
 TEST(StartUp, PageBoxShowsOneAndPageCounterIsOne) {

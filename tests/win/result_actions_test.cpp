@@ -155,7 +155,8 @@ TEST(ActionsOpenMagnet, HandsTheMagnetLinkToTheShellThenCopiesTheHash) {
     Text copied;
     const wchar_t* wide_copied;
   } cases[] = {
-      {1, L"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&xl", kHash, kWideHash},
+      // The full link: the short one, then the title (片名2) as escaped UTF-8.
+      {1, L"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&xl&dn=%E7%89%87%E5%90%8D2", kHash, kWideHash},
       {-1, L"magnet:?xt=urn:btih:&xl", "", L""},
   };
   for (const auto& c : cases) {
@@ -190,7 +191,8 @@ TEST(ActionsOpenMagnet, ARowWhoseHashIsNoInfoHashStartsNothingAndSaysSo) {
       {2, nullptr, L"0123456789abcdef0123456789abcdef01234567&tr=http://127.0.0.1/"},
       {3, nullptr, L"磁力"},
       {4, nullptr, L""},
-      {5, L"magnet:?xt=urn:btih:ABCDEFGHIJKLMNOPQRSTUVWXYZ234567&xl", L"ABCDEFGHIJKLMNOPQRSTUVWXYZ234567"},
+      {5, L"magnet:?xt=urn:btih:ABCDEFGHIJKLMNOPQRSTUVWXYZ234567&xl&dn=%E7%89%87%E5%90%8D6",
+       L"ABCDEFGHIJKLMNOPQRSTUVWXYZ234567"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -226,6 +228,137 @@ TEST(ActionsOpenMagnet, OnAnEmptyListSaysSoAndStartsNothing) {
   EXPECT_EQ(answerer.seen()[0].title, L"提示");
   EXPECT_TRUE(shell.targets().empty());
   expect_clipboard_holds("", L"");
+}
+
+// Two trackers set: 复制磁力链接 puts the full link on the clipboard and
+// 磁力下载 hands the same link to the shell. A hostile title (quotes, '&',
+// '%', spaces, a line break) or thousands of characters change only dn=.
+TEST(ActionsMagnetLink, CopyingTheFullLinkAndMagnetDownloadGiveTheSameLink) {
+  SearchSettings settings{{built_in_site()}};
+  settings.trackers = {"udp://tracker.example.org:1337/announce", "http://127.0.0.1:6969/announce"};
+  MainWindowFixture fixture(std::make_shared<const SearchSettings>(settings));
+  ASSERT_TRUE(fixture.window());
+  const Text kBase32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+  Text long_title;
+  std::wstring two_hundred;
+  for (int i = 0; i < 3000; ++i) long_title += "磁";
+  for (int i = 0; i < 200; ++i) two_hundred += L"%E7%A3%81";
+  add_hits(std::vector<ResultHit>{make_test_hit("纪录片 \"A&B\" 100% 第1集\r\n", kHash), make_test_hit(long_title, kBase32)});
+  const std::wstring kTrackers =
+      L"&tr=udp%3A%2F%2Ftracker.example.org%3A1337%2Fannounce&tr=http%3A%2F%2F127.0.0.1%3A6969%2Fannounce";
+  const struct {
+    int row;
+    std::wstring link;
+    const wchar_t* hash;
+  } cases[] = {
+      {0,
+       L"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&xl"
+       L"&dn=%E7%BA%AA%E5%BD%95%E7%89%87%20%22A%26B%22%20100%25%20%E7%AC%AC1%E9%9B%86%0D%0A" + kTrackers,
+       kWideHash},
+      {1, L"magnet:?xt=urn:btih:ABCDEFGHIJKLMNOPQRSTUVWXYZ234567&xl&dn=" + two_hundred + kTrackers,
+       L"ABCDEFGHIJKLMNOPQRSTUVWXYZ234567"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    select_row(c.row);
+    put_clipboard_marker(L"marker");
+    send_menu_command(kMenuCopyMagnetLink);
+    expect_clipboard_holds(std::string(c.link.begin(), c.link.end()), c.link);
+
+    put_clipboard_marker(L"marker");
+    ShellRecorder shell;
+    MessageBoxAnswerer answerer({IDOK});
+    send_menu_command(kMenuOpenMagnet);
+    ASSERT_EQ(shell.targets().size(), 1u);
+    EXPECT_EQ(shell.targets()[0], c.link);
+    EXPECT_EQ(answerer.answered(), 0u);
+    EXPECT_EQ(clipboard_wide_text(), std::optional<std::wstring>(c.hash));
+  }
+  // With no row selected the item is greyed, and its command does nothing.
+  clear_selection();
+  put_clipboard_marker(L"marker");
+  send_menu_command(kMenuCopyMagnetLink);
+  EXPECT_EQ(clipboard_wide_text(), std::optional<std::wstring>(L"marker"));
+}
+
+TEST(ActionsMagnetLink, AHashThatIsNoInfoHashCopiesNothingAndSaysSo) {
+  SearchSettings settings{{built_in_site()}};
+  settings.trackers = {"udp://tracker.example.org:1337/announce"};
+  MainWindowFixture fixture(std::make_shared<const SearchSettings>(settings));
+  ASSERT_TRUE(fixture.window());
+  add_hits({kHash + "\" --evil \"x", kHash + "&tr=http://127.0.0.1/", "磁力", ""});
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    select_row(row);
+    put_clipboard_marker(L"marker");
+    MessageBoxAnswerer answerer({IDOK});
+    send_menu_command(kMenuCopyMagnetLink);
+    ASSERT_EQ(answerer.answered(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, L"这条结果的特征码无效，不能复制磁力链接");
+    EXPECT_EQ(answerer.seen()[0].title, L"提示");
+    EXPECT_EQ(clipboard_wide_text(), std::optional<std::wstring>(L"marker"));
+  }
+}
+
+// 打开网页: the row's page on the site that gave it (of several, the first in
+// the settings' order), at that site's address that answered last, by its
+// layout's detail path; greyed for a site without one; only a checked hash.
+TEST(ActionsHitPage, OpensTheRowsPageOnItsSiteAtTheAddressThatAnsweredLast) {
+  const auto site = [](const char* name, std::vector<SiteAddress> addresses, const char* detail_path) {
+    Site s = built_in_site();
+    s.name = name;
+    s.addresses = std::move(addresses);
+    s.layout.detail_path = detail_path;
+    return s;
+  };
+  const SearchSettings settings{{
+      site("甲站", {{false, "127.0.0.1", 8081}, {false, "127.0.0.1", 8082}}, "/{hash}.html"),
+      site("乙站", {{false, "127.0.0.2", 80}, {true, "localhost", 8443}}, "/torrent/{hash}?from=quenlit"),
+      site("丙站", {{false, "127.0.0.3", 80}}, ""),
+  }};
+  site_address_memory().answered(0, 1);
+  site_address_memory().answered(1, 0);
+  MainWindowFixture fixture(std::make_shared<const SearchSettings>(settings));
+  ASSERT_TRUE(fixture.window());
+  const Text h1(40, '1'), h2(40, '2'), h3 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", h4(40, '4');
+  const auto from = [](std::size_t site_number, const Text& hash) {
+    ResultHit hit = make_test_hit("片名", hash);
+    hit.site = site_number;
+    return hit;
+  };
+  add_hits(std::vector<ResultHit>{from(0, h1), from(1, h2), from(1, h3), from(0, h3), from(2, h4), from(0, kHash + "\"x")});
+  ASSERT_EQ(main_result_list().row_count(), 5);
+  const struct {
+    int row;
+    std::wstring target;  // empty: nothing opened
+    const wchar_t* message;
+  } cases[] = {
+      {0, L"http://127.0.0.1:8082/1111111111111111111111111111111111111111.html", nullptr},
+      {1, L"http://127.0.0.2/torrent/2222222222222222222222222222222222222222?from=quenlit", nullptr},
+      // given by 乙站 first, then by 甲站: 甲站 comes first in the settings
+      {2, L"http://127.0.0.1:8082/ABCDEFGHIJKLMNOPQRSTUVWXYZ234567.html", nullptr},
+      {3, L"", nullptr},
+      {4, L"", L"这条结果的特征码无效，不能打开网页"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    select_row(c.row);
+    ShellRecorder shell;
+    MessageBoxAnswerer answerer({IDOK});
+    send_menu_command(kMenuOpenHitPage);
+    if (c.target.empty()) {
+      EXPECT_TRUE(shell.targets().empty());
+    } else {
+      ASSERT_EQ(shell.targets().size(), 1u);
+      EXPECT_EQ(shell.targets()[0], c.target);
+    }
+    if (c.message) {
+      ASSERT_EQ(answerer.answered(), 1u);
+      EXPECT_EQ(answerer.seen()[0].text, c.message);
+    } else {
+      EXPECT_EQ(answerer.answered(), 0u);
+    }
+  }
 }
 
 TEST(ActionsExport, WritesEveryRecordCollectedSinceStartUpAndAsks) {

@@ -124,7 +124,7 @@ TEST(ResultListKeys, ShiftF10AndTheMenuKeyOpenTheMenuBesideTheSelectedRowAndItsC
       put_clipboard_marker(L"marker");
       const ShownMenu menu = open_menu_and_copy(way.keys);
       ASSERT_TRUE(menu.shown) << "no menu within 5 s";
-      EXPECT_EQ(menu.items, 5);  // three commands, two separators
+      EXPECT_EQ(menu.items, 8);  // five commands, three separators
       EXPECT_EQ(menu.place.left, corner.x);
       EXPECT_EQ(menu.place.top, corner.y);
       EXPECT_EQ(clipboard_wide_text(), std::optional<std::wstring>(selection.copied));
