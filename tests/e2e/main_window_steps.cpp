@@ -1,5 +1,6 @@
 #include "tests/e2e/main_window_steps.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 const std::wstring kCaption = L"Quenlit BY：Dolventh";
@@ -41,7 +42,8 @@ void answer_message_box(ProgramUnderTest& program, const std::wstring& title, co
   ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }, kStepLimitMs)) << "the message box did not close";
 }
 
-void export_all(ProgramUnderTest& program, const MainWindow& ui, int row, std::string* exported) {
+void choose_from_row_menu(ProgramUnderTest& program, const MainWindow& ui, int row, int downs,
+                          const std::function<void()>& then) {
   const RECT bounds = RemoteList(program.process(), ui.list).row_bounds(row);
   ASSERT_GT(bounds.bottom, bounds.top) << "the row has no place";
   const int x = bounds.left + 60, y = (bounds.top + bounds.bottom) / 2;
@@ -49,10 +51,28 @@ void export_all(ProgramUnderTest& program, const MainWindow& ui, int row, std::s
   HWND menu = nullptr;
   ASSERT_TRUE(wait_until([&] { return (menu = program.find_top_level(L"#32768")) != nullptr; }, kStepLimitMs))
       << "the popup menu did not show";
-  // Past 磁力下载 and 复制磁力 (the keys skip separators) to 全部导出.
-  for (WORD key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) press_key(menu, key);
-  ASSERT_NO_FATAL_FAILURE(answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO));
+  for (int i = 0; i < downs; ++i) press_key(menu, VK_DOWN);
+  press_key(menu, VK_RETURN);
+  if (then) then();
   right_button_up(ui.list, x, y);
+  EXPECT_TRUE(wait_until([&] { return !IsWindowVisible(menu); }, kStepLimitMs)) << "the menu did not close";
+}
+
+void select_row(ProgramUnderTest& program, const MainWindow& ui, int row) {
+  const RECT bounds = RemoteList(program.process(), ui.list).row_bounds(row);
+  ASSERT_GT(bounds.bottom, bounds.top) << "the row has no place";
+  click(ui.list, bounds.left + 60, (bounds.top + bounds.bottom) / 2);
+  ASSERT_TRUE(wait_until(
+      [&] { return SendMessageW(ui.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == row; },
+      kStepLimitMs))
+      << "the row was not selected";
+}
+
+void export_all(ProgramUnderTest& program, const MainWindow& ui, int row, std::string* exported) {
+  // Past 磁力下载 and 复制磁力 to 全部导出.
+  ASSERT_NO_FATAL_FAILURE(choose_from_row_menu(program, ui, row, 3, [&] {
+    answer_message_box(program, L"提示", L"写出成功！是否立即查看？", IDNO);
+  }));
   ASSERT_TRUE(program.read_file(L"种子文本.txt", exported)) << "no export file";
 }
 

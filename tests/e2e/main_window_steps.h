@@ -4,6 +4,7 @@
 // its message boxes and closing it.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,15 @@ bool wait_for_status(const MainWindow& ui, const std::wstring& status);
 // Answers the program's next message box with `button` once it has shown
 // `title` and `text`.
 void answer_message_box(ProgramUnderTest& program, const std::wstring& title, const std::wstring& text, int button);
+
+// Chooses an item of the popup menu of the list's row `row` with the keys:
+// `downs` presses of the down key from the top (they skip separators), then
+// Enter. `then` runs before the right button is let go.
+void choose_from_row_menu(ProgramUnderTest& program, const MainWindow& ui, int row, int downs,
+                          const std::function<void()>& then = {});
+
+// Selects the list's row `row` with a click and waits until it is selected.
+void select_row(ProgramUnderTest& program, const MainWindow& ui, int row);
 
 // Exports every record through the popup menu of the list's row `row` (its
 // third item, 全部导出, chosen with the keys), declines to view the file and
