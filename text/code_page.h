@@ -62,6 +62,12 @@ inline std::optional<Text> utf8_to_gbk_text(std::string_view utf8) {
 // The same, a failure giving the empty text.
 inline Text utf8_to_gbk(std::string_view utf8) { return utf8_to_gbk_text(utf8).value_or(Text()); }
 
+// The program's texts as UTF-8 (for addresses and links), a failure giving
+// the empty text.
+inline std::string gbk_to_utf8(std::string_view text) {
+  return utf16_to_multibyte(kCodePageUtf8, gbk_to_utf16(text)).value_or(std::string());
+}
+
 // Whether `bytes` are well-formed UTF-8 throughout: no overlong forms, no
 // surrogates, nothing above U+10FFFF, no sequence cut short.
 bool is_utf8(std::string_view bytes);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Which bytes are escaped where. Byte by byte is safe for code page 936: the
+// second byte of a double-byte character is 0x40 or above and never 0x7F, so
+// it is never one of the bytes picked here.
 // In the path: what would end or cut it (a space, '#', '?'), '%' itself and
 // control bytes.
 bool escaped_in_path(unsigned char c) { return c < 0x20 || c == 0x7F || c == ' ' || c == '#' || c == '?' || c == '%'; }
@@ -20,9 +23,15 @@ bool escaped_in_utf8_query(unsigned char c) { return escaped_in_query(c) || c >=
 // In a path the site gave: what would end its word of the request line.
 bool escaped_in_request_line(unsigned char c) { return c <= 0x20 || c == 0x7F; }
 
-// `text` with every byte that `escaped` picks written as %XX. Byte by byte is
-// safe for code page 936: the second byte of a double-byte character is 0x40
-// or above and never 0x7F, so it is never one of the bytes picked above.
+// 1 to 65535 in at most five decimal digits.
+std::optional<std::uint16_t> port_number(const Text& digits) {
+  const std::optional<long> port = decimal_in_range(digits, 5, 1, 65535);
+  if (!port) return std::nullopt;
+  return static_cast<std::uint16_t>(*port);
+}
+
+}  // namespace
+
 Text percent_escaped(const Text& text, bool (*escaped)(unsigned char)) {
   static const char kHex[] = "0123456789ABCDEF";
   Text out;
@@ -40,15 +49,6 @@ Text percent_escaped(const Text& text, bool (*escaped)(unsigned char)) {
   return out;
 }
 
-// 1 to 65535 in at most five decimal digits.
-std::optional<std::uint16_t> port_number(const Text& digits) {
-  const std::optional<long> port = decimal_in_range(digits, 5, 1, 65535);
-  if (!port) return std::nullopt;
-  return static_cast<std::uint16_t>(*port);
-}
-
-}  // namespace
-
 Text escape_path_bytes(const Text& keyword) { return percent_escaped(keyword, escaped_in_path); }
 
 Text escape_query_bytes(const Text& keyword) { return percent_escaped(keyword, escaped_in_query); }
@@ -56,8 +56,7 @@ Text escape_query_bytes(const Text& keyword) { return percent_escaped(keyword, e
 Text escape_request_path(const Text& path) { return percent_escaped(path, escaped_in_request_line); }
 
 Text search_page_path(const Text& path_template, const Text& keyword_text, std::int32_t page, bool utf8_keyword) {
-  const Text keyword = utf8_keyword ? utf16_to_multibyte(kCodePageUtf8, gbk_to_utf16(keyword_text)).value_or(Text())
-                                    : keyword_text;
+  const Text keyword = utf8_keyword ? gbk_to_utf8(keyword_text) : keyword_text;
   static const Text kKeyword = kKeywordPlaceholder;
   static const Text kPage = kPagePlaceholder;
   const size_t query = find_char(path_template, '?');

@@ -10,32 +10,19 @@
 
 namespace {
 
-// What an address may hold as it stands: the unreserved characters, the
-// delimiters of a path, query and fragment, and '%' of an escape the
-// settings wrote already.
-bool stands_in_address(char c) {
-  if (is_ascii_letter(c) || is_ascii_digit(c)) return true;
-  return c != '\0' && Text("-._~!$&'()*+,;=:@/?#%").find(c) != Text::npos;
+// Every byte but what an address may hold as it stands: the unreserved
+// characters, the delimiters of a path, query and fragment, and '%' of an
+// escape the settings wrote already.
+bool escaped_in_address(unsigned char byte) {
+  const char c = static_cast<char>(byte);
+  if (is_ascii_letter(c) || is_ascii_digit(c)) return false;
+  return c == '\0' || Text("-._~!$&'()*+,;=:@/?#%").find(c) == Text::npos;
 }
 
 // The path as the browser would ask it: its UTF-8 bytes, each one that may
 // not stand in an address as %XX.
 Text escaped_path(const Text& path) {
-  static const char kHex[] = "0123456789ABCDEF";
-  const std::string utf8 = utf16_to_multibyte(kCodePageUtf8, gbk_to_utf16(path)).value_or(std::string());
-  Text out;
-  out.reserve(utf8.size());
-  for (const char c : utf8) {
-    if (stands_in_address(c)) {
-      out += c;
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  return out;
+  return percent_escaped(gbk_to_utf8(path), escaped_in_address);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "search/fetch/page_address.h"
 #include "search/page/info_hash.h"
 #include "text/ascii.h"
 #include "text/characters.h"
@@ -9,7 +10,11 @@
 
 namespace {
 
-bool is_unreserved(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+// Every byte but the unreserved ones: A-Z, a-z, 0-9, '-', '.', '_' and '~'.
+bool escaped_in_value(unsigned char byte) {
+  const char c = static_cast<char>(byte);
+  return !(is_ascii_letter(c) || is_ascii_digit(c) || c == '-' || c == '.' || c == '_' || c == '~');
+}
 
 // The first `most` characters of a code page 936 text.
 std::string_view first_characters(std::string_view text, std::size_t most) {
@@ -23,21 +28,7 @@ std::string_view first_characters(std::string_view text, std::size_t most) {
 Text magnet_link(const Text& hash) { return "magnet:?xt=urn:btih:" + hash + "&xl"; }
 
 Text link_value(const Text& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  const std::string utf8 = utf16_to_multibyte(kCodePageUtf8, gbk_to_utf16(text)).value_or(std::string());
-  Text value;
-  value.reserve(utf8.size() * 3);
-  for (const char c : utf8) {
-    if (is_unreserved(c)) {
-      value += c;
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      value += '%';
-      value += kHex[byte >> 4];
-      value += kHex[byte & 0xF];
-    }
-  }
-  return value;
+  return percent_escaped(gbk_to_utf8(text), escaped_in_value);
 }
 
 std::optional<Text> full_magnet_link(const Text& hash, const Text& title, const std::vector<Text>& trackers) {
