@@ -533,11 +533,12 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
   // A proxy the file asks for where no site takes it may have been meant for
   // any of them: none goes out until the file is mended.
   if (read.proxy_untaken) refuse_every_proxy(settings.search);
+  settings.proxy_refused_everywhere = read.proxy_untaken;
   return settings;
 }
 
 SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file_bytes,
-                             const SearchSettings& settings_so_far) {
+                             const SiteSettings& settings_so_far) {
   SiteFileRead read;
   const SettingsFileText file = settings_file_text(file_bytes);
   if (!file.problem.empty()) {
@@ -552,7 +553,7 @@ SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file
   }
   // A key it leaves out takes the first site's value, as a [site:名字]
   // section's does: the user's proxy among them.
-  Site site = settings_so_far.sites.front();
+  Site site = settings_so_far.search.sites.front();
   site.name = file_name_stem;
   SearchSettings unused;
   const size_t problems_before = read.problems.size();
@@ -560,12 +561,12 @@ SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file
   for (size_t i = problems_before; i < read.problems.size(); ++i) {
     if (read.problems[i].key == "address") return read;
   }
-  if (site.name.empty() || name_taken(settings_so_far, site.name)) {
+  if (site.name.empty() || name_taken(settings_so_far.search, site.name)) {
     read.problems.push_back({section.seen[0].line, Text(),
                              "网站名" + quoted(site.name) + "已经有别的网站用了，这个网站没有用上"});
     return read;
   }
-  if (sections.proxy_untaken) refuse_proxy(site);
+  if (sections.proxy_untaken || settings_so_far.proxy_refused_everywhere) refuse_proxy(site);
   read.site = std::move(site);
   return read;
 }

@@ -44,6 +44,9 @@ struct SiteSettings {
   // out (or gives wrongly) at its default; the built-in site without a file.
   SearchSettings search;
   std::vector<SettingsProblem> problems;
+  // A proxy= line that no site took: every site refuses to send, the sites
+  // of their own files too.
+  bool proxy_refused_everywhere = false;
 };
 
 SiteSettings parse_site_settings(const std::string& file_bytes);
@@ -58,13 +61,14 @@ SiteSettings unreadable_site_settings(const Text& problem);
 // its name is the file's (`file_name_stem`) unless name= gives one. A key it
 // leaves out or gives wrongly takes the first site's value, as a
 // [site:名字] section's does. No site when it has no sound address= or a
-// name that another site has.
+// name that another site has; a site that sends nothing when quenlit.ini
+// holds a proxy= line no site took.
 struct SiteFileRead {
   std::optional<Site> site;
   std::vector<SettingsProblem> problems;
 };
 SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file_bytes,
-                             const SearchSettings& settings_so_far);
+                             const SiteSettings& settings_so_far);
 
 // A tracker that may go into a magnet link: udp://, http:// or https://
 // (either case) with a sound host (and port), and no blank or control byte.

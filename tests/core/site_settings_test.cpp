@@ -649,7 +649,7 @@ TEST(SiteSettings, ASiteFileIsOneFurtherSite) {
   ASSERT_TRUE(ini.problems.empty());
 
   const SiteFileRead own = parse_site_file(
-      "乙站", u8"[site] ; 乙站的地址\naddress=b.example\ntimeout=5\n[page]\ntitle=<i>(.+?)</i>\ndetail=\n", ini.search);
+      "乙站", u8"[site] ; 乙站的地址\naddress=b.example\ntimeout=5\n[page]\ntitle=<i>(.+?)</i>\ndetail=\n", ini);
   EXPECT_TRUE(own.problems.empty());
   ASSERT_TRUE(own.site);
   EXPECT_EQ(own.site->name, "乙站");
@@ -660,7 +660,7 @@ TEST(SiteSettings, ASiteFileIsOneFurtherSite) {
   EXPECT_EQ(own.site->layout.page_encoding, TextEncoding::kGbk);
   EXPECT_EQ(own.site->proxy.kind, ProxySetting::Kind::kNamed);
 
-  const SiteFileRead named = parse_site_file("b", "[site]\nname=Ding\naddress=d\n", ini.search);
+  const SiteFileRead named = parse_site_file("b", "[site]\nname=Ding\naddress=d\n", ini);
   ASSERT_TRUE(named.site);
   EXPECT_EQ(named.site->name, "Ding");
 
@@ -689,7 +689,7 @@ TEST(SiteSettings, ASiteFileIsOneFurtherSite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const SiteFileRead read = parse_site_file(c.stem, c.file, ini.search);
+    const SiteFileRead read = parse_site_file(c.stem, c.file, ini);
     EXPECT_EQ(read.site.has_value(), c.taken);
     Text problems;
     for (const SettingsProblem& problem : read.problems) {
@@ -703,6 +703,12 @@ TEST(SiteSettings, ASiteFileIsOneFurtherSite) {
       EXPECT_EQ(read.site->proxy.kind, ProxySetting::Kind::kUnusable);
     }
   }
+  // A proxy quenlit.ini asks for where no site takes it holds for the
+  // sites of their own files too, whatever they say.
+  const SiteSettings untaken = parse_site_settings("[page]\nproxy=127.0.0.1:7890\n");
+  const SiteFileRead direct = parse_site_file("x", "[site]\naddress=x\nproxy=direct\n", untaken);
+  ASSERT_TRUE(direct.site);
+  EXPECT_EQ(direct.site->proxy.kind, ProxySetting::Kind::kUnusable);
 }
 
 }  // namespace
