@@ -6,13 +6,12 @@
 #include <optional>
 
 #include "search/fetch/site_address.h"
+#include "search/page/page_layout.h"
 #include "text/text.h"
 
-// Where the info-hash goes in a detail path.
-inline constexpr char kHashPlaceholder[] = "{hash}";
-
-// address_text(site) + `detail_path` with the hash for each {hash}. Bytes a
-// browser would escape itself (a space, a quote, control bytes, '<', '>',
+// address_text(site) + `detail_path` with the hash for each {hash}. The
+// settings let only a sound path through (detail_path_problem); all the same,
+// bytes a browser would escape itself (a space, a quote, control bytes, '<', '>',
 // '\', '^', '`', '{', '|', '}', and every byte of a character beyond ASCII,
 // taken as its UTF-8) are written as %XX, so the address stays one word of a
 // command line. Nothing when `hash` is no info-hash, when the path is empty
