@@ -58,13 +58,23 @@ TEST(ListRows, WithSeveralSitesOneRowPerInfoHashNamingEverySiteThatGaveIt) {
                                       "5 b 4 / 乙站"}));
   EXPECT_EQ(renamed, (std::vector<std::size_t>{0, 1, 0}));
   EXPECT_EQ(rows.collected_text(), "片名 a 1\r\n片名 a 2\r\n片名 b 2\r\n片名 b 3\r\n片名 b 4\r\n");
+  // A row's site for its own page: the first of its sites in the settings'
+  // order, whichever gave it first.
+  std::vector<ResultHit> fourth = {hit_of(2, "c 4", "dddddddddddddddddddddddddddddddddddddddd"),
+                                   hit_of(1, "b 5", "DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD")};
+  rows.add_hits(fourth, renamed);
+  EXPECT_EQ(rows.cell(5, kColTitle), "c 4");
+  const std::size_t first_sites[] = {0, 0, 1, 1, 1, 1};
+  for (std::size_t row = 0; row < 6; ++row) EXPECT_EQ(rows.first_site(row), first_sites[row]) << row;
+  EXPECT_EQ(rows.first_site(6), 0u);
 
   // A new list starts again; the collected text stays.
   rows.clear();
   std::vector<ResultHit> again = {hit_of(1, "b 1", upper_a)};
   rows.add_hits(again, renamed);
   EXPECT_EQ(titles_and_sites(rows), (std::vector<std::string>{"1 b 1 / 乙站"}));
-  EXPECT_EQ(rows.collected_text(), "片名 a 1\r\n片名 a 2\r\n片名 b 2\r\n片名 b 3\r\n片名 b 4\r\n片名 b 1\r\n");
+  EXPECT_EQ(rows.collected_text(),
+            "片名 a 1\r\n片名 a 2\r\n片名 b 2\r\n片名 b 3\r\n片名 b 4\r\n片名 c 4\r\n片名 b 1\r\n");
 }
 
 // With one site every hit is a row, twins included, with no site cell; an
