@@ -10,6 +10,7 @@
 
 #include "app/app_messages_win32.h"
 #include "app/focus_memory_win32.h"
+#include "app/keyword_history_win32.h"
 #include "app/main_window_win32.h"
 #include "app/resource_ids.h"
 #include "app/result_list_win32.h"
@@ -50,6 +51,11 @@ bool on_create(HWND window) {
   if (!create_window_controls(window, dpi)) return false;
   if (!create_status_tip(window, control_handle(Control::StatusLabel), status_tip_width(dpi))) return false;
   main_result_list().attach(window, control_handle(Control::ResultList), main_window_settings(), dpi);
+  // The event table sees the keyword box's keys before its suggestions do:
+  // Enter searches for the keyword the box shows (a chosen suggestion is put
+  // in the box as it is chosen), and is not lost where the suggestions take
+  // it to close their list.
+  attach_keyword_suggestions(control_handle(Control::KeywordBox));
   for (int i = 0; i < static_cast<int>(Control::Count); ++i) {
     const Control control = static_cast<Control>(i);
     if (has_control_message_events(control)) SetWindowSubclass(control_handle(control), control_events_proc, 1, 0);
@@ -110,6 +116,7 @@ void on_close(HWND window) {
 
 void on_destroy() {
   g_closing = true;
+  detach_keyword_suggestions();
   PostQuitMessage(0);
 }
 

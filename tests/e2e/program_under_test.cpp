@@ -150,14 +150,37 @@ ProgramUnderTest::ProgramUnderTest(const std::string& settings) {
     problem_ = L"cannot write quenlit.ini";
     return;
   }
+  start();
+}
+
+bool ProgramUnderTest::start() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  const std::wstring exe = folder_ + L"quenlit.exe";
   std::wstring command = L"\"" + exe + L"\"";
   if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &startup,
                       &process_)) {
     problem_ = L"cannot start " + exe;
     process_ = PROCESS_INFORMATION{};
+    return false;
   }
+  return true;
+}
+
+bool ProgramUnderTest::restart() {
+  if (!process_.hProcess || WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) return false;
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+  process_ = PROCESS_INFORMATION{};
+  return start();
+}
+
+bool ProgramUnderTest::write_file(const std::wstring& name, const std::string& bytes) const {
+  return ::write_file(folder_ + name, bytes);
+}
+
+bool ProgramUnderTest::has_file(const std::wstring& name) const {
+  return GetFileAttributesW((folder_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 ProgramUnderTest::~ProgramUnderTest() {
