@@ -146,7 +146,7 @@ ProgramUnderTest::ProgramUnderTest(const std::string& settings) {
     problem_ = L"cannot copy quenlit.exe from " + own_folder();
     return;
   }
-  if (!settings.empty() && !write_file(folder_ + L"quenlit.ini", settings)) {
+  if (!settings.empty() && !::write_file(folder_ + L"quenlit.ini", settings)) {
     problem_ = L"cannot write quenlit.ini";
     return;
   }
