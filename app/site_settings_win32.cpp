@@ -2,77 +2,108 @@
 
 #include <windows.h>
 
-#include <optional>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "search/settings/site_settings.h"
 #include "search/settings/site.h"
 #include "search/fetch/site_address.h"
+#include "win32/file_read_win32.h"
 #include "win32/file_replace_win32.h"
-#include "win32/handles_win32.h"
+#include "win32/folder_files_win32.h"
 #include "win32/message_box_win32.h"
 #include "win32/wide_text_win32.h"
 
 namespace {
 
 constexpr wchar_t kSettingsFileName[] = L"quenlit.ini";
+constexpr wchar_t kSiteFolderName[] = L"sites";
+constexpr wchar_t kSiteFileExtension[] = L".ini";
 // Far more than any settings file needs; a bigger one is surely not ours.
-constexpr DWORD kMostSettingsBytes = 64 * 1024;
+constexpr std::size_t kMostSettingsBytes = 64 * 1024;
+// Far more sites than anyone asks at once; start-up stays quick.
+constexpr std::size_t kMostSiteFiles = 64;
 
-struct FileRead {
-  bool present = false;
-  std::optional<std::string> bytes;  // nothing: present but unreadable
-  Text problem;                      // why it could not be read
-};
+// Why a file that is there could not be read, for the user; empty when it
+// was read.
+Text unread_problem(const FileRead& read) {
+  switch (read.status) {
+    case FileRead::Status::kRead:
+    case FileRead::Status::kMissing:
+      return Text();
+    case FileRead::Status::kCannotOpen:
+      return "文件打不开（错误代码 " + std::to_string(read.error) + "）";
+    case FileRead::Status::kCannotRead:
+      return "文件读不出来（错误代码 " + std::to_string(read.error) + "）";
+    case FileRead::Status::kTooBig:
+      return "文件太大（" + std::to_string(read.size) + " 字节），不像是设置文件";
+  }
+  return Text();
+}
 
-FileRead read_settings_file(const std::wstring& path) {
-  FileRead read;
-  HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    read.present = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
-    read.problem = "文件打不开（错误代码 " + std::to_string(error) + "）";
-    return read;
+SiteSettings read_settings_file(const std::wstring& path) {
+  const FileRead read = path.empty() ? FileRead() : read_small_file(path, kMostSettingsBytes);
+  if (read.status == FileRead::Status::kMissing) {
+    SiteSettings settings;
+    settings.search.sites = {built_in_site()};
+    return settings;
   }
-  UniqueHandle file(opened);
-  read.present = true;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size)) {
-    read.problem = "文件读不出来（错误代码 " + std::to_string(GetLastError()) + "）";
-    return read;
+  if (read.status != FileRead::Status::kRead) return unreadable_site_settings(unread_problem(read));
+  return parse_site_settings(read.bytes);
+}
+
+// Each sites\*.ini in the order of its name (ignoring case, as Explorer
+// lists them), one further site each; the message's part for each file
+// with problems.
+Text add_site_files(const std::wstring& folder, SiteSettings& settings) {
+  std::vector<std::wstring> names = files_in_folder(folder, kSiteFileExtension, kMostSiteFiles + 1);
+  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_LESS_THAN;
+  });
+  Text message;
+  const auto tell = [&message](const Text& part) { message += (message.empty() ? "" : "\r\n\r\n") + part; };
+  if (names.size() > kMostSiteFiles) {
+    tell("网站文件夹 " + from_wide(folder) + " 中的 .ini 文件超过 " + std::to_string(kMostSiteFiles) +
+         " 个，只用了前 " + std::to_string(kMostSiteFiles) + " 个。");
+    names.resize(kMostSiteFiles);
   }
-  if (size.QuadPart > kMostSettingsBytes) {
-    read.problem = "文件太大（" + std::to_string(size.QuadPart) + " 字节），不像是设置文件";
-    return read;
+  for (const std::wstring& name : names) {
+    const std::wstring path = folder + L"\\" + name;
+    const std::wstring stem = name.substr(0, name.size() - std::size(kSiteFileExtension) + 1);
+    SiteFileRead site;
+    const FileRead read = read_small_file(path, kMostSettingsBytes);
+    if (to_wide(from_wide(stem)) != stem) {
+      site.problems.push_back({0, Text(), "文件名中有 GBK 写不出的字符，请改个名字，这个网站没有用上"});
+    } else if (read.status != FileRead::Status::kRead) {
+      site.problems.push_back({0, Text(), unread_problem(read) + "，这个网站没有用上"});
+    } else {
+      site = parse_site_file(from_wide(stem), read.bytes, settings);
+    }
+    if (!site.problems.empty()) tell(site_file_message(from_wide(path), site));
+    if (site.site) settings.search.sites.push_back(std::move(*site.site));
   }
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-  DWORD got = 0;
-  if (!bytes.empty() && (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                         got != bytes.size())) {
-    read.problem = "文件读不出来（错误代码 " + std::to_string(GetLastError()) + "）";
-    return read;
-  }
-  read.bytes = std::move(bytes);
-  return read;
+  return message;
 }
 
 }  // namespace
 
 std::shared_ptr<const SearchSettings> load_site_settings() {
   const std::wstring path = program_file_path(kSettingsFileName);
-  const FileRead read = path.empty() ? FileRead() : read_settings_file(path);
-  if (!read.present) return std::make_shared<const SearchSettings>(SearchSettings{{built_in_site()}});
-  SiteSettings settings;
-  if (read.bytes) {
-    settings = parse_site_settings(*read.bytes);
-  } else {
-    settings.search.sites = {built_in_site()};
-    settings.problems.push_back({0, Text(), read.problem});
-  }
+  SiteSettings settings = read_settings_file(path);
+  Text message;
   if (!settings.problems.empty()) {
-    message_box(site_settings_message(from_wide(path), settings.problems, address_text(built_in_site().addresses[0])),
-                "提示", MB_OK | MB_ICONWARNING);
+    message = site_settings_message(from_wide(path), settings.problems, address_text(built_in_site().addresses[0]));
   }
+  // Sites of their own files join only a file that could be read: one that
+  // could not sends nothing anywhere.
+  const bool unreadable = settings.search.sites.front().proxy.kind == ProxySetting::Kind::kSettingsUnreadable;
+  const std::wstring folder = program_file_path(kSiteFolderName);
+  if (!unreadable && !folder.empty()) {
+    const Text sites_message = add_site_files(folder, settings);
+    if (!sites_message.empty()) message += (message.empty() ? "" : "\r\n\r\n") + sites_message;
+  }
+  if (!message.empty()) message_box(message, "提示", MB_OK | MB_ICONWARNING);
   return std::make_shared<const SearchSettings>(std::move(settings.search));
 }

@@ -6,9 +6,11 @@
 #include "search/settings/site.h"
 
 // Reads quenlit.ini from the program's folder, if there is one, into the
-// settings every search carries (the built-in site without the file). A
-// file with problems (one that cannot be read, or values that are not
-// sound) gets one message box naming each problem with its line; every key
-// with a problem keeps its default, and the rest of the file is used as
-// given. Runs once, before the main window opens.
+// settings every search carries (the built-in site without the file), then
+// each sites\*.ini beside it as one further site, in the order of their
+// names. Files with problems get one message box naming each file, each
+// problem with its line and what is used instead; a key with a problem keeps
+// its default (a further site's: the first site's value), and the rest is
+// used as given. A quenlit.ini that is there and cannot be read sends
+// nothing at all. Runs once, before the main window opens.
 std::shared_ptr<const SearchSettings> load_site_settings();

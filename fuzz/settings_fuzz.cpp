@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as quenlit.ini (UTF-16 among its encodings), as an
-// address list and as a proxy value: nothing may crash, hang or read out of bounds; whatever the file
+// Reads arbitrary bytes as quenlit.ini (UTF-16 among its encodings), as a
+// site's own file, as an address list and as a proxy value: nothing may crash, hang or read out of bounds; whatever the file
 // holds, the settings that come out are ones the program can use (a sound
 // path, patterns that compile), every problem names a line of the file, and
 // what is taken reads again as itself.
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SiteSettings settings = parse_site_settings(bytes);
   if (settings.search.sites.empty()) std::abort();
   for (const Site& site : settings.search.sites) {
-    if (page_path_problem(site.layout.path)) std::abort();
+    if (page_path_problem(site.layout.path) || detail_path_problem(site.layout.detail_path)) std::abort();
     for (const Text& pattern : site.layout.patterns) {
       if (field_pattern_problem(pattern)) std::abort();
     }
@@ -35,6 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!again.address || !(*again.address == address)) std::abort();
     }
   }
+  for (const Text& tracker : settings.search.trackers) {
+    if (!is_tracker_address(tracker)) std::abort();
+  }
+  if (settings.search.history_keep < 0 || settings.search.history_keep > kMostHistoryKeep) std::abort();
+  // The same bytes as a site's own file: a site only with a sound address
+  // and a name of its own, and a message either way.
+  const SiteFileRead own = parse_site_file("x", bytes, settings);
+  if (own.site && (own.site->addresses.empty() || own.site->name.empty())) std::abort();
+  if (!own.site && own.problems.empty()) std::abort();
+  if (!own.problems.empty() && site_file_message("x.ini", own).empty()) std::abort();
+
   size_t lines = 1;
   for (char c : bytes) lines += c == '\n' || c == '\r';
   for (const SettingsProblem& problem : settings.problems) {

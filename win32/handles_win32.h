@@ -27,6 +27,7 @@ using UniqueRegion = UniqueResource<HRGN, DeleteObject>;
 using UniqueBitmap = UniqueResource<HBITMAP, DeleteObject>;
 using UniqueMemoryDc = UniqueResource<HDC, DeleteDC>;  // made by CreateCompatibleDC
 using UniqueHandle = UniqueResource<HANDLE, CloseHandle>;
+using UniqueFind = UniqueResource<HANDLE, FindClose>;  // made by FindFirstFileExW
 using UniqueInternet = UniqueResource<HINTERNET, InternetCloseHandle>;
 using UniqueGlobal = UniqueResource<HGLOBAL, GlobalFree>;
 

@@ -21,6 +21,8 @@ constexpr FetchOutcomeRow kOutcomes[] = {
     {FetchOutcome::kUnreadableCoding, "unreadable coding", "网站返回了无法读取的压缩格式", true},
     // The settings ask for a proxy that cannot be used: nothing goes out directly.
     {FetchOutcome::kProxyUnusable, "proxy unusable", "代理设置有误，请检查 quenlit.ini", false},
+    // The settings file is there and cannot be read: it may ask for a proxy.
+    {FetchOutcome::kSettingsUnreadable, "settings unreadable", "无法读取 quenlit.ini", false},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ enum class FetchOutcome {
   kBotCheck,           // the site answered with a bot check instead of the page
   kUnreadableCoding,   // the page came in a content coding the program did not ask for (br, zstd...)
   kProxyUnusable,      // the settings ask for a proxy that cannot be used: nothing was sent
+  kSettingsUnreadable, // the settings file could not be read: nothing was sent
 };
 
 // What each outcome means to a search: one row each (search/fetch/fetch_outcomes.cpp).

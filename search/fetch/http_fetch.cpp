@@ -78,6 +78,10 @@ FetchResult http_fetch(const HttpTarget& first_target, const FetchRoute& route, 
     result.outcome = FetchOutcome::kProxyUnusable;
     return result;
   }
+  if (proxy.kind == ProxySetting::Kind::kSettingsUnreadable) {
+    result.outcome = FetchOutcome::kSettingsUnreadable;
+    return result;
+  }
   FetchDeadlines deadlines(route.time_limit, Clock::now());
   for (int redirects = 0;; ++redirects) {
     result = FetchResult();

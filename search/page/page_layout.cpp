@@ -51,6 +51,29 @@ std::optional<Text> page_path_problem(const Text& path) {
   return std::nullopt;
 }
 
+std::optional<Text> detail_path_problem(const Text& path) {
+  if (path.empty()) return std::nullopt;
+  if (path[0] != '/') return Text("路径要以“/”开头");
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    // What the shell is handed is an address a browser reads as it stands.
+    if (c <= ' ' || c >= 0x7F || Text("\"<>\\^`|").find(static_cast<char>(c)) != Text::npos) {
+      return Text("路径中只能有英文字母、数字和网址中的符号（不能有空格、引号、<、>、\\、^、`、|）");
+    }
+    if (c == '{' && std::string_view(path).substr(i).rfind(kHashPlaceholder, 0) != 0) {
+      return Text("路径中的“{”只能是 {hash} 的一部分");
+    }
+    if (c == '}' && (i < 5 || std::string_view(path).substr(i - 5, 6) != kHashPlaceholder)) {
+      return Text("路径中的“}”只能是 {hash} 的一部分");
+    }
+  }
+  const size_t count = count_of(path, kHashPlaceholder);
+  if (count != 1) {
+    return "路径中要有一个 {hash}" + Text(count == 0 ? "，现在没有" : "，现在有 " + std::to_string(count) + " 个");
+  }
+  return std::nullopt;
+}
+
 std::optional<Text> field_pattern_problem(const Text& pattern) {
   if (pattern.empty()) return Text("模式是空的");
   RegexOptions options;

@@ -41,6 +41,15 @@ PageLayout built_in_page_layout();
 // {page} once each and no other {...}, and no space, '#' or control byte.
 std::optional<Text> page_path_problem(const Text& path);
 
+// Where {hash} stands in a detail path.
+inline constexpr char kHashPlaceholder[] = "{hash}";
+
+// What is wrong with the path of a hit's own page, for the user; nothing when
+// it can be used: empty (the site has no such page), or starting with '/',
+// holding {hash} once and otherwise only ASCII that an address may hold as it
+// stands (no space, quote, control byte, '<', '>', '\\', '^', '`' or '|').
+std::optional<Text> detail_path_problem(const Text& path);
+
 // What is wrong with a field pattern: the engine's reason when it does not
 // compile (as the worker compiles it: ignoring case, multiline), that it
 // has no group 1, or that it matches the empty text (and so every place of a

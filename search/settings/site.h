@@ -32,6 +32,7 @@ Site built_in_site();
 
 // How many earlier keywords the keyword box keeps across runs.
 inline constexpr int kDefaultHistoryKeep = 50;
+inline constexpr int kMostHistoryKeep = 1000;
 
 struct SearchSettings {
   SearchSettings() = default;

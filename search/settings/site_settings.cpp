@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "search/settings/settings_file_text.h"
 #include "search/fetch/fetch_limits.h"
@@ -52,51 +53,65 @@ Text quoted(const Text& whole) {
 namespace {
 
 // ---- How each key's value is read and checked ----
-// A reader stores a sound value in the site and gives nothing, or gives what
-// is wrong and stores nothing, so that the key keeps its default.
-using ReadValue = std::optional<Text> (*)(const Text& value, Site& into);
+// A reader stores a sound value and gives nothing, or gives what is wrong
+// and stores nothing, so that the key keeps its default. A site's keys go
+// into its Site; the keys of the whole program ([magnet], [history]) into
+// the settings.
+struct KeyTarget {
+  Site& site;
+  SearchSettings& search;
+};
+using ReadValue = std::optional<Text> (*)(const Text& value, KeyTarget into);
 
-std::optional<Text> read_addresses(const Text& value, Site& into) {
+std::optional<Text> read_addresses(const Text& value, KeyTarget into) {
   SiteAddressesRead read = read_site_addresses(value, quoted);
   if (!read.problem.empty()) return read.problem;
-  into.addresses = std::move(read.addresses);
+  into.site.addresses = std::move(read.addresses);
   return std::nullopt;
 }
 
-std::optional<Text> read_proxy(const Text& value, Site& into) {
+std::optional<Text> read_proxy(const Text& value, KeyTarget into) {
   ProxySettingRead read = read_proxy_setting(value);
   if (!read.problem.empty()) return read.problem;
-  into.proxy = std::move(read.setting);
+  into.site.proxy = std::move(read.setting);
   return std::nullopt;
 }
 
-std::optional<Text> read_timeout(const Text& value, Site& into) {
+std::optional<Text> read_timeout(const Text& value, KeyTarget into) {
   const std::optional<long> seconds =
       decimal_in_range(value, 4, kLeastFetchTimeoutSeconds, kMostFetchTimeoutSeconds);
   if (!seconds) {
     return "timeout 的值" + quoted(value) + "不是 " + std::to_string(kLeastFetchTimeoutSeconds) + " 到 " +
            std::to_string(kMostFetchTimeoutSeconds) + " 之间的秒数";
   }
-  into.timeout_seconds = static_cast<int>(*seconds);
+  into.site.timeout_seconds = static_cast<int>(*seconds);
   return std::nullopt;
 }
 
-std::optional<Text> read_page_path(const Text& value, Site& into) {
+std::optional<Text> read_page_path(const Text& value, KeyTarget into) {
   if (std::optional<Text> problem = page_path_problem(value)) return "path 的值" + quoted(value) + "不能用：" + *problem;
-  into.layout.path = value;
+  into.site.layout.path = value;
+  return std::nullopt;
+}
+
+std::optional<Text> read_detail_path(const Text& value, KeyTarget into) {
+  if (std::optional<Text> problem = detail_path_problem(value)) {
+    return "detail 的值" + quoted(value) + "不能用：" + *problem;
+  }
+  into.site.layout.detail_path = value;
   return std::nullopt;
 }
 
 template <size_t kField>
-std::optional<Text> read_field_pattern(const Text& value, Site& into) {
+std::optional<Text> read_field_pattern(const Text& value, KeyTarget into) {
   if (std::optional<Text> problem = field_pattern_problem(value)) return kFields[kField].key + Text(" 的") + *problem;
-  into.layout.patterns[kField] = value;
+  into.site.layout.patterns[kField] = value;
   return std::nullopt;
 }
 
-std::optional<Text> read_name(const Text& value, Site& into) {
+std::optional<Text> read_name(const Text& value, KeyTarget into) {
   if (value.empty()) return Text("name 的值是空的");
-  into.name = value;
+  into.site.name = value;
   return std::nullopt;
 }
 
@@ -108,17 +123,64 @@ std::optional<TextEncoding> encoding_named(const Text& value) {
   return std::nullopt;
 }
 
-std::optional<Text> read_keyword_encoding(const Text& value, Site& into) {
+std::optional<Text> read_keyword_encoding(const Text& value, KeyTarget into) {
   const std::optional<TextEncoding> encoding = encoding_named(value);
   if (!encoding) return "keyword_encoding 的值" + quoted(value) + "只能是 gbk 或 utf-8";
-  into.layout.keyword_encoding = *encoding;
+  into.site.layout.keyword_encoding = *encoding;
   return std::nullopt;
 }
 
-std::optional<Text> read_page_encoding(const Text& value, Site& into) {
+std::optional<Text> read_page_encoding(const Text& value, KeyTarget into) {
   const std::optional<TextEncoding> encoding = encoding_named(value);
   if (!encoding) return "page_encoding 的值" + quoted(value) + "只能是 utf-8 或 gbk";
-  into.layout.page_encoding = *encoding;
+  into.site.layout.page_encoding = *encoding;
+  return std::nullopt;
+}
+
+// Each tracker that can go into a magnet link is kept, in the order given;
+// those that cannot are named together. A shell limits a command's length,
+// so there are at most kMostTrackers of at most kMostTrackerBytes each.
+constexpr size_t kMostTrackers = 40;
+constexpr size_t kMostTrackerBytes = 200;
+
+std::optional<Text> read_trackers(const Text& value, KeyTarget into) {
+  Text refused;
+  size_t too_many = 0;
+  into.search.trackers.clear();
+  for (size_t start = 0; start < value.size();) {
+    if (is_blank(value[start])) {
+      ++start;
+      continue;
+    }
+    size_t end = start;
+    while (end < value.size() && !is_blank(value[end])) ++end;
+    const Text tracker = value.substr(start, end - start);
+    start = end;
+    if (into.search.trackers.size() == kMostTrackers) {
+      ++too_many;
+    } else if (tracker.size() <= kMostTrackerBytes && is_tracker_address(tracker)) {
+      into.search.trackers.push_back(tracker);
+    } else {
+      refused += (refused.empty() ? "" : "、") + quoted(tracker);
+    }
+  }
+  Text problem;
+  if (!refused.empty()) {
+    problem = "tracker " + refused + "不能用（要以 udp://、http:// 或 https:// 开头，带主机名，不超过 " +
+              std::to_string(kMostTrackerBytes) + " 个字节）";
+  }
+  if (too_many != 0) {
+    problem += (problem.empty() ? "" : "；") + Text("tracker 最多 ") + std::to_string(kMostTrackers) + " 个，后面的 " +
+               std::to_string(too_many) + " 个没有用上";
+  }
+  if (problem.empty()) return std::nullopt;
+  return problem;
+}
+
+std::optional<Text> read_history_keep(const Text& value, KeyTarget into) {
+  const std::optional<long> keep = decimal_in_range(value, 4, 0, kMostHistoryKeep);
+  if (!keep) return "keep 的值" + quoted(value) + "不是 0 到 " + std::to_string(kMostHistoryKeep) + " 之间的数";
+  into.search.history_keep = static_cast<int>(*keep);
   return std::nullopt;
 }
 
@@ -132,36 +194,65 @@ using RefuseKey = void (*)(Site& into);
 void refuse_proxy(Site& into) { into.proxy = ProxySetting{ProxySetting::Kind::kUnusable, "", "", "", ""}; }
 
 // ---- The table of keys ----
-// Each key lives in [site] or [page] (the first site); a further site's
-// [site:名字] section may hold every key but name=.
+// Each key lives in one section. [site] and [page] are the first site's, and
+// a further site's [site:名字] section (or its own file) may hold each of
+// their keys but name=; [magnet] and [history] are the whole program's.
+enum class KeyScope { kEverySite, kFirstSite, kProgram };
+// What the start-up message says of a key without a sound value: its
+// default, or a sentence of its own.
+enum class NoteKind { kDefault, kSentence };
+
 struct SettingKey {
-  const char* section;       // lower case
-  const char* name;          // lower case
-  ReadValue read;
-  // What the key is without a sound value, for the start-up message: its
-  // default, or, for a refused key, the sentence that says what follows.
-  const char* default_note;
+  const char* section = "";  // lower case
+  const char* name = "";     // lower case
+  ReadValue read = nullptr;
+  // The key without a sound value, for the start-up message: its default,
+  // or the sentence that says what follows.
+  const char* note = "";
+  NoteKind note_kind = NoteKind::kDefault;
   RefuseKey refuse = nullptr;  // null: a problem leaves the default
-  bool first_site_only = false;
+  KeyScope scope = KeyScope::kEverySite;
 };
 
-const SettingKey kSettingKeys[] = {
-    {"site", "name", read_name, "网站的主机名", nullptr, true},
-    {"site", "address", read_addresses, "程序内置的搜索网站"},
-    {"site", "proxy", read_proxy, "代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）",
-     refuse_proxy},
-    {"site", "timeout", read_timeout, "30 秒"},
-    {"page", "path", read_page_path, kBuiltInPagePath},
-    {"page", kFields[0].key, read_field_pattern<0>, "程序内置的模式"},
-    {"page", kFields[1].key, read_field_pattern<1>, "程序内置的模式"},
-    {"page", kFields[2].key, read_field_pattern<2>, "程序内置的模式"},
-    {"page", kFields[3].key, read_field_pattern<3>, "程序内置的模式"},
-    {"page", kFields[4].key, read_field_pattern<4>, "程序内置的模式"},
-    {"page", kFields[5].key, read_field_pattern<5>, "程序内置的模式"},
-    {"page", "keyword_encoding", read_keyword_encoding, "gbk"},
-    {"page", "page_encoding", read_page_encoding, "utf-8"},
+constexpr const char kProxyRefusedNote[] = "代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）";
+
+constexpr std::array kSiteKeys = {
+    SettingKey{"site", "name", read_name, "网站的主机名", NoteKind::kDefault, nullptr, KeyScope::kFirstSite},
+    SettingKey{"site", "address", read_addresses, "程序内置的搜索网站"},
+    SettingKey{"site", "proxy", read_proxy, kProxyRefusedNote, NoteKind::kSentence, refuse_proxy},
+    SettingKey{"site", "timeout", read_timeout, "30 秒"},
+    SettingKey{"page", "path", read_page_path, kBuiltInPagePath},
 };
-constexpr size_t kKeyCount = std::size(kSettingKeys);
+
+template <size_t... kField>
+constexpr std::array<SettingKey, sizeof...(kField)> field_keys(std::index_sequence<kField...>) {
+  return {{SettingKey{"page", kFields[kField].key, read_field_pattern<kField>, "程序内置的模式"}...}};
+}
+
+constexpr std::array kLayoutAndProgramKeys = {
+    SettingKey{"page", "keyword_encoding", read_keyword_encoding, "gbk"},
+    SettingKey{"page", "page_encoding", read_page_encoding, "utf-8"},
+    SettingKey{"page", "detail", read_detail_path, kBuiltInDetailPath},
+    SettingKey{"magnet", "trackers", read_trackers, "写对了的 tracker 照常放进磁力链接，其余的没有用上",
+               NoteKind::kSentence, nullptr, KeyScope::kProgram},
+    SettingKey{"history", "keep", read_history_keep, "50 个", NoteKind::kDefault, nullptr, KeyScope::kProgram},
+};
+
+template <size_t kA, size_t kB, size_t kC>
+constexpr std::array<SettingKey, kA + kB + kC> joined(const std::array<SettingKey, kA>& a,
+                                                      const std::array<SettingKey, kB>& b,
+                                                      const std::array<SettingKey, kC>& c) {
+  std::array<SettingKey, kA + kB + kC> all{};
+  for (size_t i = 0; i < kA; ++i) all[i] = a[i];
+  for (size_t i = 0; i < kB; ++i) all[kA + i] = b[i];
+  for (size_t i = 0; i < kC; ++i) all[kA + kB + i] = c[i];
+  return all;
+}
+
+// Every key: a site's, one row for each of the fields of kFields, the
+// layout's others and the program's.
+constexpr auto kSettingKeys = joined(kSiteKeys, field_keys(std::make_index_sequence<kFieldCount>()),
+                                     kLayoutAndProgramKeys);
 
 const SettingKey* find_key(const Text& section, const Text& name) {
   for (const SettingKey& key : kSettingKeys) {
@@ -171,13 +262,15 @@ const SettingKey* find_key(const Text& section, const Text& name) {
 }
 
 // The first known key of that name in any section: for a key written before
-// every section.
+// every section, or in a further site's section.
 const SettingKey* find_key_by_name(const Text& name) {
   for (const SettingKey& key : kSettingKeys) {
     if (name == key.name) return &key;
   }
   return nullptr;
 }
+
+bool is_site_section(const Text& section) { return section == "site" || section == "page"; }
 
 // Where a key was seen in the file: the first line and its value, and the
 // second line when it was written again.
@@ -187,61 +280,53 @@ struct SeenKey {
   Text value;
 };
 
-// The keys one site's sections gave: [site] and [page] for the first site,
-// [site:名字] for each further one, in the file's order.
+// The keys one site's sections gave: [site] and [page] (and the program's
+// sections) for the first site, [site:名字] for each further one, in the
+// file's order.
 struct SiteSection {
   Text name;         // empty for the first site
   Text label;        // how the messages name its section: "[site]", "[site:乙站]"
   size_t line = 0;   // where its section starts
   std::array<SeenKey, std::size(kSettingKeys)> seen;
+
+  bool saw(const char* key_name) const {
+    const SettingKey* key = find_key_by_name(key_name);
+    return key && seen[static_cast<size_t>(key - kSettingKeys.data())].line != 0;
+  }
 };
 
 constexpr char kFurtherSitePrefix[] = "site:";
 
-// Reads a site's keys over `site` (which holds its defaults) and tells each
-// problem, for the first site or the named one.
-void read_site_keys(const SiteSection& section, Site& site, std::vector<SettingsProblem>& problems) {
-  for (size_t i = 0; i < std::size(kSettingKeys); ++i) {
-    const SettingKey& key = kSettingKeys[i];
-    const SeenKey& where = section.seen[i];
-    if (where.line == 0) continue;
-    if (where.again != 0) {
-      const Text label = section.name.empty() ? Text("[") + key.section + "]" : section.label;
-      problems.push_back({where.again, key.name,
-                          label + " 中 " + key.name + " 写了两次（" + line_label(where.line) + "和" +
-                              line_label(where.again) + "）",
-                          section.name});
-      continue;
-    }
-    if (std::optional<Text> problem = key.read(where.value, site)) {
-      problems.push_back({where.line, key.name, *problem, section.name});
-    }
-  }
-  // A key asked for in any way that cannot be taken (a wrong value, written
-  // twice, outside its section) is refused rather than left at its default.
-  for (const SettingsProblem& problem : problems) {
-    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
-    if (key && key->refuse && problem.site == section.name) key->refuse(site);
-  }
+// Which sections a file may hold: quenlit.ini every one; a site's own file
+// only [site] and [page], for its one site.
+enum class FileKind { kSettingsFile, kSiteFile };
+
+// The file's lines sorted into sites, each problem of a line told. A proxy=
+// line that no site takes is told and refuses every site of the file.
+struct FileSections {
+  std::vector<SiteSection> sections;  // [0]: the first site (or the site file's)
+  bool proxy_untaken = false;
+};
+
+// "proxy ..." with no '=': a proxy meant and written wrongly.
+bool looks_like_proxy_line(const Text& line) {
+  const Text word = lower_ascii(line.substr(0, 5));
+  return word == "proxy" && (line.size() == 5 || !(is_ascii_letter(line[5]) || is_ascii_digit(line[5]) || line[5] == '_'));
 }
 
-}  // namespace
-
-SiteSettings parse_site_settings(const std::string& file_bytes) {
-  SiteSettings settings;
-  settings.search.sites = {built_in_site()};
-  const SettingsFileText file = settings_file_text(file_bytes);
-  if (!file.problem.empty()) {
-    settings.problems.push_back({0, Text(), file.problem});
-    return settings;
-  }
-  const Text& text = file.text;
-  std::vector<SiteSection> sections(1);
+FileSections read_sections(const Text& text, FileKind kind, std::vector<SettingsProblem>& problems) {
+  FileSections file;
+  std::vector<SiteSection>& sections = file.sections;
+  sections.resize(1);
   sections[0].label = "[site]";
   Text section;                  // lower case; empty before the first section
   SiteSection* site = nullptr;   // the site the current section belongs to; null: none of ours
   bool section_is_sound = true;  // false after a line that looked like a section and was not one
   size_t number = 0;
+  const auto proxy_not_taken = [&](size_t line) {
+    problems.push_back({line, "proxy", "proxy 没有用上（要写在 [site] 或 [site:名字] 之下）"});
+    file.proxy_untaken = true;
+  };
   // A line ends at CR LF, LF or a lone CR, as Notepad shows it.
   for (size_t start = 0; start <= text.size();) {
     size_t end = text.find_first_of("\r\n", start);
@@ -251,30 +336,33 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
     ++number;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
+      // A header may be followed by a comment: "[site] ; 主站".
       const size_t close = find_char(line, ']', 1);
-      section_is_sound = close == line.size() - 1;
+      const Text after = close == Text::npos ? Text() : trim(line.substr(close + 1));
+      section_is_sound = close != Text::npos && (after.empty() || after[0] == ';' || after[0] == '#');
       site = nullptr;
       if (!section_is_sound) {
-        settings.problems.push_back({number, Text(), quoted(line) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上"});
+        problems.push_back({number, Text(), quoted(line) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上"});
         continue;
       }
       const Text written = trim(line.substr(1, close - 1));
       section = lower_ascii(written);
-      if (section == "site" || section == "page") {
+      if (is_site_section(section) || (kind == FileKind::kSettingsFile && (section == "magnet" || section == "history"))) {
         site = &sections[0];
-      } else if (section.rfind(kFurtherSitePrefix, 0) == 0) {
+      } else if (kind == FileKind::kSettingsFile && section.rfind(kFurtherSitePrefix, 0) == 0) {
         const Text name = trim(written.substr(std::size(kFurtherSitePrefix) - 1));
         const Text label = "[site:" + name + "]";
         if (name.empty()) {
-          settings.problems.push_back({number, Text(), quoted(line) + "中没有网站的名字，这一节没有用上"});
+          problems.push_back({number, Text(), quoted(line) + "中没有网站的名字，这一节没有用上"});
           continue;
         }
-        const auto same = std::find_if(sections.begin() + 1, sections.end(),
-                                       [&](const SiteSection& other) { return other.name == name; });
+        const auto same = std::find_if(sections.begin() + 1, sections.end(), [&](const SiteSection& other) {
+          return lower_ascii(other.name) == lower_ascii(name);
+        });
         if (same != sections.end()) {
-          settings.problems.push_back({number, Text(),
-                                       label + " 写了两次（" + line_label(same->line) + "和" + line_label(number) +
-                                           "），后一节没有用上"});
+          problems.push_back({number, Text(),
+                              label + " 写了两次（" + line_label(same->line) + "和" + line_label(number) +
+                                  "），后一节没有用上"});
           continue;
         }
         sections.emplace_back();
@@ -287,32 +375,44 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
     }
     const size_t equals = find_char(line, '=');
     if (equals == Text::npos) {
-      settings.problems.push_back({number, Text(), quoted(line) + "既不是 [节名]，也不是 名称=值"});
+      // "proxy 127.0.0.1:7890" is a proxy meant and not taken.
+      const bool proxy = looks_like_proxy_line(line);
+      problems.push_back({number, proxy ? "proxy" : Text(), quoted(line) + "既不是 [节名]，也不是 名称=值"});
+      file.proxy_untaken = file.proxy_untaken || proxy;
       continue;
     }
     const Text name = lower_ascii(trim(line.substr(0, equals)));
     if (name.empty()) {
-      settings.problems.push_back({number, Text(), quoted(line) + "的等号前没有名称"});
+      problems.push_back({number, Text(), quoted(line) + "的等号前没有名称"});
       continue;
     }
-    if (!section_is_sound) continue;
-    if (section.empty()) {
-      if (const SettingKey* key = find_key_by_name(name)) {
-        settings.problems.push_back({number, key->name, key->name + Text(" 要写在 [") + key->section + "] 之下"});
+    const SettingKey* key = nullptr;
+    if (section_is_sound && site) {
+      const bool further = site != &sections[0];
+      key = further ? find_key_by_name(name) : find_key(section, name);
+      if (key && further && key->scope != KeyScope::kEverySite) {
+        problems.push_back({number, key->name,
+                            key->scope == KeyScope::kFirstSite
+                                ? key->name + Text(" 只能写在 [site] 中（") + site->label + " 的名字就是网站名）"
+                                : key->name + Text(" 只能写在 [") + key->section + "] 中",
+                            site->name});
+        continue;
       }
+    } else if (section.empty() && section_is_sound) {
+      if (const SettingKey* misplaced = find_key_by_name(name)) {
+        if (name == "proxy") {
+          proxy_not_taken(number);
+        } else {
+          problems.push_back({number, misplaced->name, misplaced->name + Text(" 要写在 [") + misplaced->section + "] 之下"});
+        }
+        continue;
+      }
+    }
+    if (!key) {
+      if (name == "proxy") proxy_not_taken(number);
       continue;
     }
-    if (!site) continue;
-    const bool further = site != &sections[0];
-    const SettingKey* key = further ? find_key_by_name(name) : find_key(section, name);
-    if (!key) continue;
-    if (further && key->first_site_only) {
-      settings.problems.push_back({number, key->name,
-                                   key->name + Text(" 只能写在 [site] 中（") + site->label + " 的名字就是网站名）",
-                                   site->name});
-      continue;
-    }
-    SeenKey& where = site->seen[static_cast<size_t>(key - kSettingKeys)];
+    SeenKey& where = site->seen[static_cast<size_t>(key - kSettingKeys.data())];
     if (where.line == 0) {
       where.line = number;
       where.value = trim(line.substr(equals + 1));
@@ -320,61 +420,236 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
       where.again = number;
     }
   }
+  return file;
+}
+
+// Reads a site's keys (and, for the first site, the program's) over `site`,
+// which holds its defaults, and tells each problem, for the first site or
+// the named one.
+void read_site_keys(const SiteSection& section, KeyTarget into, std::vector<SettingsProblem>& problems) {
+  const size_t problems_before = problems.size();
+  for (size_t i = 0; i < std::size(kSettingKeys); ++i) {
+    const SettingKey& key = kSettingKeys[i];
+    const SeenKey& where = section.seen[i];
+    if (where.line == 0) continue;
+    if (where.again != 0) {
+      const Text label = section.name.empty() ? Text("[") + key.section + "]" : section.label;
+      problems.push_back({where.again, key.name,
+                          label + " 中 " + key.name + " 写了两次（" + line_label(where.line) + "和" +
+                              line_label(where.again) + "）",
+                          section.name});
+      continue;
+    }
+    if (std::optional<Text> problem = key.read(where.value, into)) {
+      problems.push_back({where.line, key.name, *problem, section.name});
+    }
+  }
+  // A key asked for in any way that cannot be taken (a wrong value, written
+  // twice) is refused rather than left at its default.
+  for (size_t i = problems_before; i < problems.size(); ++i) {
+    const SettingsProblem& problem = problems[i];
+    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
+    if (key && key->refuse) key->refuse(into.site);
+  }
+}
+
+// Whether `name` is already a site's, ASCII letters in either case.
+bool name_taken(const SearchSettings& search, const Text& name) {
+  return std::any_of(search.sites.begin(), search.sites.end(),
+                     [&](const Site& site) { return lower_ascii(site.name) == lower_ascii(name); });
+}
+
+void refuse_every_proxy(SearchSettings& search) {
+  for (Site& site : search.sites) refuse_proxy(site);
+}
+
+}  // namespace
+
+bool is_tracker_address(const Text& tracker) {
+  const size_t scheme_end = tracker.find("://");
+  if (scheme_end == Text::npos) return false;
+  const Text scheme = lower_ascii(tracker.substr(0, scheme_end));
+  if (scheme != "udp" && scheme != "http" && scheme != "https") return false;
+  const size_t host_start = scheme_end + 3;
+  const size_t host_end = std::min(tracker.find_first_of("/?#", host_start), tracker.size());
+  if (read_host_port(tracker.substr(host_start, host_end - host_start), "").host.empty()) return false;
+  if (!read_host_port(tracker.substr(host_start, host_end - host_start), "").problem.empty()) return false;
+  for (char c : tracker) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
+  }
+  return true;
+}
+
+SiteSettings unreadable_site_settings(const Text& problem) {
+  SiteSettings settings;
+  Site site = built_in_site();
+  site.proxy = ProxySetting{ProxySetting::Kind::kSettingsUnreadable, "", "", "", ""};
+  settings.search.sites = {site};
+  settings.problems.push_back({0, Text(), problem});
+  return settings;
+}
+
+SiteSettings parse_site_settings(const std::string& file_bytes) {
+  const SettingsFileText file = settings_file_text(file_bytes);
+  if (!file.problem.empty()) return unreadable_site_settings(file.problem);
+  SiteSettings settings;
+  const FileSections read = read_sections(file.text, FileKind::kSettingsFile, settings.problems);
+  const std::vector<SiteSection>& sections = read.sections;
   // The first site; each further one starts as a copy of it, so that a key
-  // it leaves out takes the first site's value.
+  // it leaves out (or gives wrongly) takes the first site's value.
   Site first = built_in_site();
   first.name.clear();
-  read_site_keys(sections[0], first, settings.problems);
+  read_site_keys(sections[0], KeyTarget{first, settings.search}, settings.problems);
   if (first.name.empty()) first.name = first.addresses.front().host;
   settings.search.sites = {first};
   for (size_t i = 1; i < sections.size(); ++i) {
+    const SiteSection& section = sections[i];
+    if (name_taken(settings.search, section.name)) {
+      const size_t name_line = sections[0].seen[0].line;
+      settings.problems.push_back(
+          {section.line, Text(),
+           section.label + " 与 [site] 的网站同名（" +
+               (name_line != 0 ? line_label(name_line) + "的 name" : Text("它的主机名")) + "），这一节没有用上"});
+      continue;
+    }
+    // Without an address of its own, a further site would ask the first
+    // site's addresses again under another name.
+    if (!section.saw("address")) {
+      settings.problems.push_back(
+          {section.line, "address", section.label + " 中没有写 address，这一节没有用上", section.name});
+      continue;
+    }
     Site further = first;
-    further.name = sections[i].name;
+    further.name = section.name;
+    SearchSettings unused;
     const size_t problems_before = settings.problems.size();
-    read_site_keys(sections[i], further, settings.problems);
-    // A further site whose address cannot be read is left out: it would ask
-    // the first site's addresses again under another name.
+    read_site_keys(section, KeyTarget{further, unused}, settings.problems);
+    // A further site whose address cannot be read is left out too.
     const bool address_failed =
         std::any_of(settings.problems.begin() + static_cast<std::ptrdiff_t>(problems_before), settings.problems.end(),
                     [](const SettingsProblem& problem) { return problem.key == "address"; });
     if (!address_failed) settings.search.sites.push_back(std::move(further));
   }
+  // A proxy the file asks for where no site takes it may have been meant for
+  // any of them: none goes out until the file is mended.
+  if (read.proxy_untaken) refuse_every_proxy(settings.search);
+  settings.proxy_refused_everywhere = read.proxy_untaken;
   return settings;
+}
+
+SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file_bytes,
+                             const SiteSettings& settings_so_far) {
+  SiteFileRead read;
+  const SettingsFileText file = settings_file_text(file_bytes);
+  if (!file.problem.empty()) {
+    read.problems.push_back({0, Text(), file.problem + "，这个网站没有用上"});
+    return read;
+  }
+  const FileSections sections = read_sections(file.text, FileKind::kSiteFile, read.problems);
+  const SiteSection& section = sections.sections[0];
+  if (!section.saw("address")) {
+    read.problems.push_back({0, "address", "文件中没有写 address，这个网站没有用上", file_name_stem});
+    return read;
+  }
+  // A key it leaves out takes the first site's value, as a [site:名字]
+  // section's does: the user's proxy among them.
+  Site site = settings_so_far.search.sites.front();
+  site.name = file_name_stem;
+  SearchSettings unused;
+  const size_t problems_before = read.problems.size();
+  read_site_keys(section, KeyTarget{site, unused}, read.problems);
+  for (size_t i = problems_before; i < read.problems.size(); ++i) {
+    if (read.problems[i].key == "address") return read;
+  }
+  if (site.name.empty() || name_taken(settings_so_far.search, site.name)) {
+    read.problems.push_back({section.seen[0].line, Text(),
+                             "网站名" + quoted(site.name) + "已经有别的网站用了，这个网站没有用上"});
+    return read;
+  }
+  if (sections.proxy_untaken || settings_so_far.proxy_refused_everywhere) refuse_proxy(site);
+  read.site = std::move(site);
+  return read;
 }
 
 Text settings_problem_text(const SettingsProblem& problem) {
   return problem.line == 0 ? problem.what : line_label(problem.line) + "：" + problem.what;
 }
 
+namespace {
+
+// What the program does instead of each problem, a sentence a line: which
+// sites it leaves out, which keys take their defaults or another site's
+// values, and what it refuses.
+struct InsteadSentences {
+  bool whole_file = false;    // the file could not be read
+  bool default_site = false;  // the first site's address could not be read
+  Text left_out;              // further sites left out: “乙站”、“丙站”
+  Text other_keys;            // the first site's keys at their defaults
+  Text further_keys;          // further sites' keys at the first site's values
+  Text sentences;             // keys' own sentences, each ending in "。"
+};
+
+void add_once(Text& list, const Text& item, const char* separator) {
+  if (list.find(item) == Text::npos) list += (list.empty() ? "" : separator) + item;
+}
+
+InsteadSentences instead_of(const std::vector<SettingsProblem>& problems) {
+  InsteadSentences instead;
+  for (const SettingsProblem& problem : problems) {
+    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
+    if (problem.key == "address" && !problem.site.empty()) {
+      add_once(instead.left_out, "“" + problem.site + "”", "、");
+    } else if (problem.line == 0 && problem.key.empty()) {
+      instead.whole_file = true;
+    } else if (problem.key == "address") {
+      instead.default_site = true;
+    } else if (key && key->note_kind == NoteKind::kSentence) {
+      add_once(instead.sentences, key->note + Text("。"), "\r\n");
+    } else if (key && !problem.site.empty()) {
+      add_once(instead.further_keys, problem.site + " 的 " + key->name, "，");
+    } else if (key) {
+      add_once(instead.other_keys, key->name + Text("（") + key->note + "）", "，");
+    }
+  }
+  return instead;
+}
+
+}  // namespace
+
 Text site_settings_message(const Text& file_path, const std::vector<SettingsProblem>& problems,
                            const Text& default_origin) {
   Text message = "设置文件 " + file_path + " 有误：\r\n";
-  bool default_site = false;
-  Text other_keys;
-  Text refusals;  // one sentence a line, each ending in "。"
-  Text left_out;  // further sites whose address could not be read
-  for (const SettingsProblem& problem : problems) {
-    message += settings_problem_text(problem) + "。\r\n";
-    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
-    if (problem.key == "address" && !problem.site.empty()) {
-      if (left_out.find("“" + problem.site + "”") == Text::npos) {
-        left_out += (left_out.empty() ? "" : "、") + ("“" + problem.site + "”");
-      }
-    } else if (problem.line == 0 || problem.key == "address") {
-      default_site = true;
-    } else if (key && key->refuse) {
-      const Text sentence = key->default_note + Text("。");
-      if (refusals.find(sentence) == Text::npos) refusals += (refusals.empty() ? "" : "\r\n") + sentence;
-    } else if (!problem.key.empty() && other_keys.find(problem.key) == Text::npos) {
-      other_keys += (other_keys.empty() ? "" : "，") + problem.key + "（" + (key ? key->default_note : "") + "）";
-    }
-  }
+  for (const SettingsProblem& problem : problems) message += settings_problem_text(problem) + "。\r\n";
+  const InsteadSentences instead = instead_of(problems);
   Text after;
   const auto say = [&after](const Text& sentence) { after += (after.empty() ? "" : "\r\n") + sentence; };
-  if (default_site) say("这次将使用默认的搜索网站 " + default_origin + "。");
-  if (!left_out.empty()) say("这次不搜索网站" + left_out + "。");
-  if (!other_keys.empty()) say("这次使用默认值：" + other_keys + "。");
-  if (!refusals.empty()) say(refusals);
+  if (instead.whole_file) say("改好（或删掉）这个文件之前，搜索一律不发出。");
+  if (instead.default_site) say("这次将使用默认的搜索网站 " + default_origin + "。");
+  if (!instead.left_out.empty()) say("这次不搜索网站" + instead.left_out + "。");
+  if (!instead.other_keys.empty()) say("这次使用默认值：" + instead.other_keys + "。");
+  if (!instead.further_keys.empty()) say("这次沿用 [site] 中的值：" + instead.further_keys + "。");
+  if (!instead.sentences.empty()) say(instead.sentences);
+  if (after.empty()) say("写错的行没有用上，其余的设置照常使用。");
+  return message + "\r\n" + after;
+}
+
+Text site_file_message(const Text& file_path, const SiteFileRead& read) {
+  Text message = "网站文件 " + file_path + " 有误：\r\n";
+  for (const SettingsProblem& problem : read.problems) message += settings_problem_text(problem) + "。\r\n";
+  const InsteadSentences instead = instead_of(read.problems);
+  Text after;
+  const auto say = [&after](const Text& sentence) { after += (after.empty() ? "" : "\r\n") + sentence; };
+  if (!read.site) {
+    say("这次不搜索这个网站。");
+  } else {
+    if (!instead.other_keys.empty() || !instead.further_keys.empty()) {
+      say("没有用上的设置沿用 quenlit.ini 中第一个网站的值。");
+    }
+    if (read.site->proxy.kind == ProxySetting::Kind::kUnusable) {
+      say("代理设置有误：改好这个文件之前，这个网站的搜索不发出（不会改为直接连接）。");
+    }
+    if (!instead.sentences.empty() && read.site->proxy.kind != ProxySetting::Kind::kUnusable) say(instead.sentences);
+  }
   if (after.empty()) say("写错的行没有用上，其余的设置照常使用。");
   return message + "\r\n" + after;
 }

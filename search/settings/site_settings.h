@@ -17,6 +17,7 @@
 // newer file still works here. A value that is not sound is told (its line
 // and what is wrong) and that key keeps its default, while the rest of the
 // file is taken as given.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,9 +44,35 @@ struct SiteSettings {
   // out (or gives wrongly) at its default; the built-in site without a file.
   SearchSettings search;
   std::vector<SettingsProblem> problems;
+  // A proxy= line that no site took: every site refuses to send, the sites
+  // of their own files too.
+  bool proxy_refused_everywhere = false;
 };
 
 SiteSettings parse_site_settings(const std::string& file_bytes);
+
+// The settings of a quenlit.ini that is there and cannot be read (`problem`
+// says why): the built-in site, which sends nothing, since the file may ask
+// for a proxy.
+SiteSettings unreadable_site_settings(const Text& problem);
+
+// One further site in a file of its own (sites\名字.ini beside the program),
+// read after quenlit.ini: the keys of [site] and [page], in those sections;
+// its name is the file's (`file_name_stem`) unless name= gives one. A key it
+// leaves out or gives wrongly takes the first site's value, as a
+// [site:名字] section's does. No site when it has no sound address= or a
+// name that another site has; a site that sends nothing when quenlit.ini
+// holds a proxy= line no site took.
+struct SiteFileRead {
+  std::optional<Site> site;
+  std::vector<SettingsProblem> problems;
+};
+SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file_bytes,
+                             const SiteSettings& settings_so_far);
+
+// A tracker that may go into a magnet link: udp://, http:// or https://
+// (either case) with a sound host (and port), and no blank or control byte.
+bool is_tracker_address(const Text& tracker);
 
 // A value or a line as the messages quote it, in “”: a password before an
 // '@' shown as ***, and a long one (a pattern may run to pages) cut after 60
@@ -59,3 +86,7 @@ Text settings_problem_text(const SettingsProblem& problem);
 // with its line, and what the program uses instead.
 Text site_settings_message(const Text& file_path, const std::vector<SettingsProblem>& problems,
                            const Text& default_origin);
+
+// The start-up message's part for a site's own file with problems: names the
+// file, each problem with its line, and what the program does instead.
+Text site_file_message(const Text& file_path, const SiteFileRead& read);

@@ -73,7 +73,8 @@ TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
     }
   }
   EXPECT_EQ(keys, (std::set<std::string>{"name", "address", "proxy", "timeout", "path", "keyword_encoding",
-                                         "page_encoding", "title", "date", "size", "popularity", "hash", "link"}));
+                                         "page_encoding", "title", "date", "size", "popularity", "hash", "link",
+                                         "detail", "trackers", "keep"}));
 }
 
 // The [page] section carries the built-in layout, so that a user mends a
@@ -103,12 +104,13 @@ TEST(SettingsSample, ThePageSectionHoldsTheBuiltInLayout) {
   }
 }
 
-// The worked example of further sites, its "; " taken away, reads as the
-// sites it describes.
+// The worked example of further sites (the block of comment lines from its
+// first "; [site:"), its "; " taken away, reads as the sites it describes.
 TEST(SettingsSample, TheExampleOfFurtherSitesReadsAsItSays) {
   std::string file;
   bool in_example = false;
   for (const std::string& line : lines_of(sample_file())) {
+    if (in_example && line.rfind(";", 0) != 0) break;
     in_example = in_example || line.rfind("; [site:", 0) == 0;
     if (in_example && line.rfind("; ", 0) == 0) file += line.substr(2) + "\n";
   }

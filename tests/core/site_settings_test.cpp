@@ -143,26 +143,76 @@ TEST(SiteSettings, ProxyIsReadFromTheSiteSection) {
       {"[site]\naddress=h\n", ProxySetting::Kind::kDirect, "", ""},
       {"[site]\nproxy=system\n", ProxySetting::Kind::kSystem, "", ""},
       {"[SITE]\n Proxy = 127.0.0.1:7890 \n", ProxySetting::Kind::kNamed, "127.0.0.1", ""},
-      {"[other]\nproxy=x y\n", ProxySetting::Kind::kDirect, "", ""},
       {"[site]\naddress=h\nproxy=u:secret@h\n", ProxySetting::Kind::kUnusable, "",
        "第 3 行：代理“u:***@h”没有写端口（例如 127.0.0.1:7890）"},
       {"[site]\nproxy=\naddress=h\n", ProxySetting::Kind::kUnusable, "",
        "第 2 行：proxy 的值是空的（可写 direct、system 或 代理的主机名:端口）"},
       {"[site]\nproxy=direct\nproxy=system\n", ProxySetting::Kind::kUnusable, "",
        "第 3 行：[site] 中 proxy 写了两次（第 2 行和第 3 行）"},
-      {"proxy=system\n[site]\n", ProxySetting::Kind::kUnusable, "", "第 1 行：proxy 要写在 [site] 之下"},
       // other keys' problems leave the proxy as given
       {"[site]\nproxy=system\ntimeout=0\n", ProxySetting::Kind::kSystem, "",
        "第 3 行：timeout 的值“0”不是 1 到 600 之间的秒数"},
-      // a line that is no setting shows no password either
-      {"[site]\nproxy http://u:secret@h:1\n", ProxySetting::Kind::kDirect, "",
-       "第 2 行：“proxy http://u:***@h:1”既不是 [节名]，也不是 名称=值"},
+      // a header followed by a comment is that header
+      {"[site] ; 主站\nproxy=127.0.0.1:7890\n", ProxySetting::Kind::kNamed, "127.0.0.1", ""},
+      {"[site]\t# 主站 [x]\nproxy=system\n", ProxySetting::Kind::kSystem, "", ""},
   };
   for (const auto& c : cases) {
     const SiteSettings settings = parse_site_settings(c.file);
     EXPECT_EQ(first_site(settings).proxy.kind, c.kind) << c.file;
     EXPECT_EQ(first_site(settings).proxy.host, c.host) << c.file;
     EXPECT_EQ(problems_of(settings), c.problem) << c.file;
+  }
+}
+
+// A proxy= line that no site takes (before every section, in a section that
+// holds no proxy, under a header that cannot be read, in a section left out)
+// may have been meant for any site: every site refuses to send until the file
+// is mended, and the line is told.
+TEST(SiteSettings, AProxyLineNoSiteTakesStopsEverySite) {
+  const Text untaken = "proxy 没有用上（要写在 [site] 或 [site:名字] 之下）";
+  const Case cases[] = {
+      {"proxy=system\n[site]\naddress=h\n", "http://h", "第 1 行：" + untaken},
+      {"[site]\naddress=h\n[page]\nproxy=127.0.0.1:7890\n", "http://h", "第 4 行：" + untaken},
+      {"[other]\nproxy=x y\n[site]\naddress=h\n", "http://h", "第 2 行：" + untaken},
+      {"[site\nproxy=127.0.0.1:7890\n", "",
+       "第 1 行：“[site”不是 [节名] 的样子，到下一个节名之前的行都没有用上\n第 2 行：" + untaken},
+      {"[site] 主站\nproxy=127.0.0.1:7890\n", "",
+       "第 1 行：“[site] 主站”不是 [节名] 的样子，到下一个节名之前的行都没有用上\n第 2 行：" + untaken},
+      {u8"[site]\naddress=h\n[site:]\nproxy=127.0.0.1:7890\n", "http://h",
+       "第 3 行：“[site:]”中没有网站的名字，这一节没有用上\n第 4 行：" + untaken},
+      // a line that is no setting shows no password either
+      {"[site]\naddress=h\nproxy http://u:secret@h:1\n", "http://h",
+       "第 3 行：“proxy http://u:***@h:1”既不是 [节名]，也不是 名称=值"},
+      {"[site]\naddress=h\nProxy : 127.0.0.1:7890\n", "http://h",
+       "第 3 行：“Proxy : 127.0.0.1:7890”既不是 [节名]，也不是 名称=值"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SiteSettings settings =
+        parse_site_settings(c.file + u8"[site:乙站]\naddress=b\nproxy=127.0.0.1:1080\n");
+    EXPECT_EQ(origin_of(settings), c.origin);
+    EXPECT_EQ(problems_of(settings).substr(0, c.problem.size()), c.problem);
+    ASSERT_EQ(settings.search.sites.size(), 2u);
+    for (const Site& site : settings.search.sites) EXPECT_EQ(site.proxy.kind, ProxySetting::Kind::kUnusable);
+    const Text message = site_settings_message("quenlit.ini", settings.problems, "http://x");
+    EXPECT_NE(message.find("代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。"), Text::npos);
+  }
+  // A key that only looks like it, and a comment, take nothing.
+  for (const std::string file : {"[site]\nproxyport=1\n", "[page]\n; proxy=127.0.0.1:7890\n", "proxy_x=1\n"}) {
+    EXPECT_EQ(first_site(parse_site_settings(file)).proxy.kind, ProxySetting::Kind::kDirect) << file;
+  }
+}
+
+// A quenlit.ini that is there and cannot be read may ask for a proxy: the
+// search sends nothing.
+TEST(SiteSettings, AFileThatCannotBeReadSendsNothing) {
+  const std::string odd_utf16 = std::string("\xFF\xFE", 2) + "x";
+  for (const SiteSettings& settings : {parse_site_settings(odd_utf16), unreadable_site_settings("文件打不开")}) {
+    ASSERT_EQ(settings.search.sites.size(), 1u);
+    EXPECT_EQ(first_site(settings).proxy.kind, ProxySetting::Kind::kSettingsUnreadable);
+    EXPECT_EQ(first_site(settings).addresses, built_in_site().addresses);
+    ASSERT_EQ(settings.problems.size(), 1u);
+    EXPECT_EQ(settings.problems[0].line, 0u);
   }
 }
 
@@ -371,7 +421,7 @@ TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {
             "这次将使用默认的搜索网站 http://search.example.invalid。");
   EXPECT_EQ(site_settings_message(path, {{0, "", "文件太大（70018 字节），不像是设置文件"}}, origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n文件太大（70018 字节），不像是设置文件。\r\n\r\n"
-            "这次将使用默认的搜索网站 http://search.example.invalid。");
+            "改好（或删掉）这个文件之前，搜索一律不发出。");
   EXPECT_EQ(site_settings_message(path,
                                   {{3, "timeout", "timeout 的值“x”不是 1 到 600 之间的秒数"},
                                    {7, "title", "title 的模式是空的"},
@@ -467,6 +517,18 @@ TEST(SiteSettings, SectionsOfSitesThatCannotBeUsedAreTold) {
        "第 5 行：timeout 的值“0”不是 1 到 600 之间的秒数"},
       {u8"[site]\naddress=a\n[site:乙站]\naddress=b\ntimeout=5\ntimeout=6\n", {"a", "乙站"},
        "第 6 行：[site:乙站] 中 timeout 写了两次（第 5 行和第 6 行）"},
+      // a site's name is one site's, whichever case its ASCII letters take
+      {u8"[site]\nname=甲\naddress=a\n[site:甲]\naddress=b\n", {"甲"},
+       "第 4 行：[site:甲] 与 [site] 的网站同名（第 2 行的 name），这一节没有用上"},
+      {u8"[site]\naddress=A.example\n[site:a.EXAMPLE]\naddress=b\n", {"A.example"},
+       "第 3 行：[site:a.EXAMPLE] 与 [site] 的网站同名（它的主机名），这一节没有用上"},
+      {u8"[site]\naddress=a\n[site:Yi]\naddress=b\n[site:yI]\naddress=c\n", {"a", "Yi"},
+       "第 5 行：[site:yI] 写了两次（第 3 行和第 5 行），后一节没有用上"},
+      // without an address of its own a site would ask the first one's
+      {u8"[site]\naddress=a\n[site:乙站]\ntimeout=5\n[site:丙站]\naddress=c\n", {"a", "丙站"},
+       "第 3 行：[site:乙站] 中没有写 address，这一节没有用上"},
+      {u8"[site]\naddress=a\n[site:乙站]\naddress=b\ntrackers=udp://t:1\n", {"a", "乙站"},
+       "第 5 行：trackers 只能写在 [magnet] 中"},
       {"[page]\nkeyword_encoding=big5\n", {built_in_site().name}, "第 2 行：keyword_encoding 的值“big5”只能是 gbk 或 utf-8"},
       {"[page]\npage_encoding=\n", {built_in_site().name}, "第 2 行：page_encoding 的值“”只能是 utf-8 或 gbk"},
   };
@@ -491,6 +553,162 @@ TEST(SiteSettings, AFurtherSitesProblemsStayItsOwn) {
   const Text message = site_settings_message("D:\\q\\quenlit.ini", settings.problems, "http://h");
   EXPECT_NE(message.find("这次不搜索网站“丙站”。"), Text::npos) << message;
   EXPECT_EQ(message.find("这次将使用默认的搜索网站"), Text::npos) << message;
+}
+
+// A further site's value that cannot be used takes the first site's, and the
+// message says so rather than naming the built-in default.
+TEST(SiteSettings, AFurtherSitesBadValueTakesTheFirstSitesValue) {
+  const SiteSettings settings = parse_site_settings(
+      u8"[site]\naddress=a\ntimeout=7\n[page]\ntitle=<b>(.+?)</b>\n"
+      u8"[site:乙站]\naddress=b\ntimeout=0\ntitle=(\n");
+  ASSERT_EQ(settings.search.sites.size(), 2u);
+  EXPECT_EQ(settings.search.sites[1].timeout_seconds, 7);
+  EXPECT_EQ(settings.search.sites[1].layout.patterns[0], "<b>(.+?)</b>");
+  const Text message = site_settings_message("quenlit.ini", settings.problems, "http://h");
+  EXPECT_NE(message.find("\r\n\r\n这次沿用 [site] 中的值：乙站 的 timeout，乙站 的 title。"), Text::npos) << message;
+  EXPECT_EQ(message.find("这次使用默认值"), Text::npos) << message;
+}
+
+// [magnet] trackers= lists the trackers of a full magnet link; each one that
+// is not udp://, http:// or https:// with a host is told with its line and
+// left out, the rest kept in order.
+TEST(SiteSettings, TrackersAreCheckedOneByOne) {
+  const struct {
+    std::string file;
+    std::vector<Text> trackers;
+    Text problems;
+  } cases[] = {
+      {"", {}, ""},
+      {"[magnet]\ntrackers=udp://tracker.example:1337/announce  HTTPS://t2.example/a?x=1\n",
+       {"udp://tracker.example:1337/announce", "HTTPS://t2.example/a?x=1"}, ""},
+      {"[Magnet] ; 磁力链接\n trackers = http://[::1]:6969/announce \n", {"http://[::1]:6969/announce"}, ""},
+      {"[magnet]\ntrackers=ftp://t/a udp://t:1 wss://t/ http:// udp://:80 x udp://u@t/ http://t:0/\n",
+       {"udp://t:1"},
+       "第 2 行：tracker “ftp://t/a”、“wss://t/”、“http://”、“udp://:80”、“x”、“udp://u@t/”、“http://t:0/”不能用"
+       "（要以 udp://、http:// 或 https:// 开头，带主机名，不超过 200 个字节）"},
+      {"[magnet]\ntrackers=http://t/" + std::string(200, 'a') + " udp://t:2\n", {"udp://t:2"},
+       "第 2 行：tracker “http://t/" + std::string(51, 'a') + "……”不能用"
+       "（要以 udp://、http:// 或 https:// 开头，带主机名，不超过 200 个字节）"},
+      {"[site]\ntrackers=udp://t:1\n", {}, ""},  // another section's key of that name is not read
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SiteSettings settings = parse_site_settings(c.file);
+    EXPECT_EQ(settings.search.trackers, c.trackers);
+    EXPECT_EQ(problems_of(settings), c.problems);
+  }
+  std::string many = "[magnet]\ntrackers=";
+  for (int i = 0; i < 43; ++i) many += "udp://t" + std::to_string(i) + ":1 ";
+  const SiteSettings settings = parse_site_settings(many);
+  ASSERT_EQ(settings.search.trackers.size(), 40u);
+  EXPECT_EQ(settings.search.trackers.back(), "udp://t39:1");
+  EXPECT_EQ(problems_of(settings), "第 2 行：tracker 最多 40 个，后面的 3 个没有用上");
+  EXPECT_NE(site_settings_message("quenlit.ini", settings.problems, "http://h")
+                .find("\r\n\r\n写对了的 tracker 照常放进磁力链接，其余的没有用上。"),
+            Text::npos);
+}
+
+TEST(SiteSettings, DetailPathAndHistoryKeep) {
+  const struct {
+    std::string file;
+    Text detail;
+    int keep;
+    Text problems;
+  } cases[] = {
+      {"", "/{hash}.html", 50, ""},
+      {"[page]\ndetail=/t/{hash}?from=q#c\n[history]\nkeep=0\n", "/t/{hash}?from=q#c", 0, ""},
+      {"[page]\ndetail=\n[history]\nkeep=1000\n", "", 1000, ""},
+      {"[page]\ndetail=t/{hash}\n", "/{hash}.html", 50, "第 2 行：detail 的值“t/{hash}”不能用：路径要以“/”开头"},
+      {"[page]\ndetail=/t/\n", "/{hash}.html", 50, "第 2 行：detail 的值“/t/”不能用：路径中要有一个 {hash}，现在没有"},
+      {"[page]\ndetail=/{hash}/{hash}\n", "/{hash}.html", 50,
+       "第 2 行：detail 的值“/{hash}/{hash}”不能用：路径中要有一个 {hash}，现在有 2 个"},
+      {"[page]\ndetail=/{id}/{hash}\n", "/{hash}.html", 50,
+       "第 2 行：detail 的值“/{id}/{hash}”不能用：路径中的“{”只能是 {hash} 的一部分"},
+      {"[page]\ndetail=/a\"b/{hash}\n", "/{hash}.html", 50,
+       "第 2 行：detail 的值“/a\"b/{hash}”不能用：路径中只能有英文字母、数字和网址中的符号（不能有空格、引号、<、>、\\、^、`、|）"},
+      {"[page]\ndetail=/种子/{hash}\n", "/{hash}.html", 50,
+       "第 2 行：detail 的值“/种子/{hash}”不能用：路径中只能有英文字母、数字和网址中的符号（不能有空格、引号、<、>、\\、^、`、|）"},
+      {"[history]\nkeep=-1\n", "/{hash}.html", 50, "第 2 行：keep 的值“-1”不是 0 到 1000 之间的数"},
+      {"[history]\nkeep=1001\n", "/{hash}.html", 50, "第 2 行：keep 的值“1001”不是 0 到 1000 之间的数"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SiteSettings settings = parse_site_settings(c.file);
+    EXPECT_EQ(first_site(settings).layout.detail_path, c.detail);
+    EXPECT_EQ(settings.search.history_keep, c.keep);
+    EXPECT_EQ(problems_of(settings), c.problems);
+  }
+}
+
+// A site in a file of its own: named after the file unless it says name=,
+// its keys over the first site's (its proxy among them), left out without
+// an address or with a name another site has.
+TEST(SiteSettings, ASiteFileIsOneFurtherSite) {
+  const SiteSettings ini = parse_site_settings(
+      u8"[site]\nname=甲站\naddress=a\nproxy=127.0.0.1:7890\n[page]\npage_encoding=gbk\n[site:丙站]\naddress=c\n");
+  ASSERT_TRUE(ini.problems.empty());
+
+  const SiteFileRead own = parse_site_file(
+      "乙站", u8"[site] ; 乙站的地址\naddress=b.example\ntimeout=5\n[page]\ntitle=<i>(.+?)</i>\ndetail=\n", ini);
+  EXPECT_TRUE(own.problems.empty());
+  ASSERT_TRUE(own.site);
+  EXPECT_EQ(own.site->name, "乙站");
+  EXPECT_EQ(address_text(own.site->addresses.at(0)), "http://b.example");
+  EXPECT_EQ(own.site->timeout_seconds, 5);
+  EXPECT_EQ(own.site->layout.patterns[0], "<i>(.+?)</i>");
+  EXPECT_EQ(own.site->layout.detail_path, "");
+  EXPECT_EQ(own.site->layout.page_encoding, TextEncoding::kGbk);
+  EXPECT_EQ(own.site->proxy.kind, ProxySetting::Kind::kNamed);
+
+  const SiteFileRead named = parse_site_file("b", "[site]\nname=Ding\naddress=d\n", ini);
+  ASSERT_TRUE(named.site);
+  EXPECT_EQ(named.site->name, "Ding");
+
+  const struct {
+    Text stem;
+    std::string file;
+    bool taken;
+    Text problems;
+    Text instead;
+  } cases[] = {
+      {"乙站", "[page]\ntitle=<i>(.+?)</i>\n", false, "文件中没有写 address，这个网站没有用上", "这次不搜索这个网站。"},
+      {"丙站", "[site]\naddress=c2\n", false, "网站名“丙站”已经有别的网站用了，这个网站没有用上", "这次不搜索这个网站。"},
+      {"x", u8"[site]\nname=甲站\naddress=x\n", false, "第 2 行：网站名“甲站”已经有别的网站用了，这个网站没有用上",
+       "这次不搜索这个网站。"},
+      {"x", "[site]\naddress=x/y\n", false, "第 2 行：地址“x/y”只能是主机名和可选的端口，不能带路径", "这次不搜索这个网站。"},
+      {"x", std::string("\xFF\xFE", 2) + "x", false,
+       "文件存为 UTF-16 LE（Unicode）编码，但字节数是奇数（3 字节），文件不完整，这个网站没有用上", "这次不搜索这个网站。"},
+      {"x", "[site]\naddress=x\ntimeout=0\n", true, "第 3 行：timeout 的值“0”不是 1 到 600 之间的秒数",
+       "没有用上的设置沿用 quenlit.ini 中第一个网站的值。"},
+      {"x", "[site]\naddress=x\nproxy=nonsense\n", true,
+       "第 3 行：代理“nonsense”没有写端口（例如 127.0.0.1:7890）",
+       "代理设置有误：改好这个文件之前，这个网站的搜索不发出（不会改为直接连接）。"},
+      {"x", "[site]\naddress=x\n[magnet]\nproxy=direct\n", true,
+       "第 4 行：proxy 没有用上（要写在 [site] 或 [site:名字] 之下）",
+       "代理设置有误：改好这个文件之前，这个网站的搜索不发出（不会改为直接连接）。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SiteFileRead read = parse_site_file(c.stem, c.file, ini);
+    EXPECT_EQ(read.site.has_value(), c.taken);
+    Text problems;
+    for (const SettingsProblem& problem : read.problems) {
+      problems += (problems.empty() ? "" : "\n") + settings_problem_text(problem);
+    }
+    EXPECT_EQ(problems, c.problems);
+    const Text message = site_file_message("C:\\q\\sites\\x.ini", read);
+    EXPECT_EQ(message.rfind("网站文件 C:\\q\\sites\\x.ini 有误：\r\n", 0), 0u) << message;
+    EXPECT_EQ(message.substr(message.size() - c.instead.size()), c.instead) << message;
+    if (read.site && c.file.find("proxy") != std::string::npos) {
+      EXPECT_EQ(read.site->proxy.kind, ProxySetting::Kind::kUnusable);
+    }
+  }
+  // A proxy quenlit.ini asks for where no site takes it holds for the
+  // sites of their own files too, whatever they say.
+  const SiteSettings untaken = parse_site_settings("[page]\nproxy=127.0.0.1:7890\n");
+  const SiteFileRead direct = parse_site_file("x", "[site]\naddress=x\nproxy=direct\n", untaken);
+  ASSERT_TRUE(direct.site);
+  EXPECT_EQ(direct.site->proxy.kind, ProxySetting::Kind::kUnusable);
 }
 
 }  // namespace

@@ -31,7 +31,12 @@ void remove_folder(const std::wstring& folder) {
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring name = found.cFileName;
-      if (name != L"." && name != L"..") DeleteFileW((folder + name).c_str());
+      if (name == L"." || name == L"..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        remove_folder(folder + name + L"\\");
+      } else {
+        DeleteFileW((folder + name).c_str());
+      }
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
@@ -132,7 +137,7 @@ std::wstring class_of(HWND window) {
   return std::wstring(name, static_cast<size_t>(GetClassNameW(window, name, 256)));
 }
 
-ProgramUnderTest::ProgramUnderTest(const std::string& settings) {
+ProgramUnderTest::ProgramUnderTest(const std::string& settings, const std::vector<FileBeside>& more_files) {
   wchar_t temp[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH, temp);
   folder_ = std::wstring(temp) + L"quenlit-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -149,6 +154,14 @@ ProgramUnderTest::ProgramUnderTest(const std::string& settings) {
   if (!settings.empty() && !::write_file(folder_ + L"quenlit.ini", settings)) {
     problem_ = L"cannot write quenlit.ini";
     return;
+  }
+  for (const FileBeside& file : more_files) {
+    const size_t slash = file.name.rfind(L'\\');
+    if (slash != std::wstring::npos) CreateDirectoryW((folder_ + file.name.substr(0, slash)).c_str(), nullptr);
+    if (!::write_file(folder_ + file.name, file.bytes)) {
+      problem_ = L"cannot write " + file.name;
+      return;
+    }
   }
   start();
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Polls `done` every few milliseconds until it holds or `milliseconds` have
 // passed; gives whether it held.
@@ -18,13 +19,20 @@ bool wait_until(const std::function<bool()>& done, int milliseconds);
 std::wstring text_of(HWND window);
 std::wstring class_of(HWND window);
 
+// A file put beside the program before it starts: its name in the program's
+// folder (a folder of its own before a backslash) and its bytes.
+struct FileBeside {
+  std::wstring name;
+  std::string bytes;
+};
+
 // quenlit.exe copied into a fresh temporary folder, with a quenlit.ini of
-// the given bytes beside it (none when `settings` is empty), and started
-// there. The destructor ends the program if it still runs and removes the
-// folder.
+// the given bytes beside it (none when `settings` is empty) and any further
+// files, and started there. The destructor ends the program if it still
+// runs and removes the folder.
 class ProgramUnderTest {
 public:
-  explicit ProgramUnderTest(const std::string& settings);
+  explicit ProgramUnderTest(const std::string& settings, const std::vector<FileBeside>& more_files = {});
   ~ProgramUnderTest();
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;

@@ -94,6 +94,7 @@ TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
   SettingsFileBesideTheProgram file;
   const std::wstring head = L"设置文件 " + file.path() + L" 有误：\r\n";
   const std::string default_site = std::string("http://") + QUENLIT_SEARCH_HOST;
+  const std::wstring unreadable_tail = L"。\r\n\r\n改好（或删掉）这个文件之前，搜索一律不发出。";
   const std::wstring default_site_tail =
       L"。\r\n\r\n这次将使用默认的搜索网站 " + std::wstring(default_site.begin(), default_site.end()) + L"。";
   const struct {
@@ -111,9 +112,11 @@ TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
        L"第 3 行：代理“me:***@h”没有写端口（例如 127.0.0.1:7890）",
        L"。\r\n\r\n代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。", "http://h",
        ProxySetting::Kind::kUnusable},
+      // a file that is there and cannot be read may ask for a proxy: nothing goes out
       {"too big", false, "[site]\naddress=h\n;" + std::string(70000, 'x'), L"文件太大（70018 字节），不像是设置文件",
-       default_site_tail, default_site, ProxySetting::Kind::kDirect},
-      {"a folder", true, "", L"文件打不开（错误代码 5）", default_site_tail, default_site, ProxySetting::Kind::kDirect},
+       unreadable_tail, default_site, ProxySetting::Kind::kSettingsUnreadable},
+      {"a folder", true, "", L"文件打不开（错误代码 5）", unreadable_tail, default_site,
+       ProxySetting::Kind::kSettingsUnreadable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,6 +129,89 @@ TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
     EXPECT_EQ(origins_of(settings), std::vector<Text>{c.origin});
     EXPECT_EQ(settings->sites.at(0).proxy.kind, c.proxy);
   }
+}
+
+// sites\*.ini beside the program, removed again at the end.
+class SiteFolderBesideTheProgram {
+public:
+  SiteFolderBesideTheProgram() : folder_(program_file_path(L"sites")) {
+    remove();
+    CreateDirectoryW(folder_.c_str(), nullptr);
+  }
+  ~SiteFolderBesideTheProgram() { remove(); }
+  const std::wstring& folder() const { return folder_; }
+
+  bool write(const std::wstring& name, const std::string& bytes) {
+    HANDLE file = CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+  }
+  bool make_folder(const std::wstring& name) { return CreateDirectoryW((folder_ + L"\\" + name).c_str(), nullptr); }
+
+private:
+  void remove() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring path = folder_ + L"\\" + found.cFileName;
+        if (!DeleteFileW(path.c_str()) && found.cFileName[0] != L'.') RemoveDirectoryW(path.c_str());
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  std::wstring folder_;
+};
+
+std::vector<Text> names_of(const std::shared_ptr<const SearchSettings>& settings) {
+  std::vector<Text> names;
+  for (const Site& site : settings->sites) names.push_back(site.name);
+  return names;
+}
+
+// Each sites\*.ini is one further site after quenlit.ini's, in the order of
+// the file names whatever their case; other files and folders are passed
+// over, and a file with problems is named in the one start-up message.
+TEST(SiteSettingsFile, EachIniFileInTheSitesFolderIsOneFurtherSite) {
+  SettingsFileBesideTheProgram file;
+  ASSERT_TRUE(file.write("[site]\r\nname=first\r\naddress=a\r\n"));
+  SiteFolderBesideTheProgram sites;
+  ASSERT_TRUE(sites.write(L"乙站.ini", "[site]\r\naddress=b\r\n"));
+  ASSERT_TRUE(sites.write(L"Ding.INI", "[site]\r\naddress=d\r\n"));
+  ASSERT_TRUE(sites.write(L"cat.ini", "[site]\r\naddress=c\r\ntimeout=0\r\n"));
+  ASSERT_TRUE(sites.write(L"notes.txt", "[site]\r\naddress=n\r\n"));
+  ASSERT_TRUE(sites.write(L"empty.ini", ""));
+  ASSERT_TRUE(sites.make_folder(L"folder.ini"));
+  std::shared_ptr<const SearchSettings> settings;
+  const std::vector<SeenMessageBox> seen = load_answering_ok(&settings);
+  EXPECT_EQ(names_of(settings), (std::vector<Text>{"first", "cat", "Ding", "乙站"}));
+  EXPECT_EQ(address_text(settings->sites.at(3).addresses.at(0)), "http://b");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, L"网站文件 " + sites.folder() + L"\\cat.ini 有误：\r\n"
+                          L"第 3 行：timeout 的值“0”不是 1 到 600 之间的秒数。\r\n\r\n"
+                          L"没有用上的设置沿用 quenlit.ini 中第一个网站的值。\r\n\r\n"
+                          L"网站文件 " + sites.folder() + L"\\empty.ini 有误：\r\n"
+                          L"文件中没有写 address，这个网站没有用上。\r\n\r\n这次不搜索这个网站。");
+}
+
+// A quenlit.ini that cannot be read sends nothing: no site of the folder
+// joins it.
+TEST(SiteSettingsFile, NoSiteFileJoinsAQuenlitIniThatCannotBeRead) {
+  SettingsFileBesideTheProgram file;
+  ASSERT_TRUE(file.write(std::string("\xFF\xFE[", 3)));
+  SiteFolderBesideTheProgram sites;
+  ASSERT_TRUE(sites.write(L"b.ini", "[site]\r\naddress=b\r\n"));
+  std::shared_ptr<const SearchSettings> settings;
+  const std::vector<SeenMessageBox> seen = load_answering_ok(&settings);
+  ASSERT_EQ(settings->sites.size(), 1u);
+  EXPECT_EQ(settings->sites[0].proxy.kind, ProxySetting::Kind::kSettingsUnreadable);
+  ASSERT_EQ(seen.size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "win32/file_read_win32.h"
+
+#include "win32/handles_win32.h"
+
+FileRead read_small_file(const std::wstring& path, std::size_t most_bytes) {
+  FileRead read;
+  HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    read.error = GetLastError();
+    const bool missing = read.error == ERROR_FILE_NOT_FOUND || read.error == ERROR_PATH_NOT_FOUND;
+    read.status = missing ? FileRead::Status::kMissing : FileRead::Status::kCannotOpen;
+    return read;
+  }
+  UniqueHandle file(opened);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size)) {
+    read.status = FileRead::Status::kCannotRead;
+    read.error = GetLastError();
+    return read;
+  }
+  if (static_cast<std::uint64_t>(size.QuadPart) > most_bytes) {
+    read.status = FileRead::Status::kTooBig;
+    read.size = static_cast<std::uint64_t>(size.QuadPart);
+    return read;
+  }
+  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD got = 0;
+  if (!bytes.empty() && (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+                         got != bytes.size())) {
+    read.status = FileRead::Status::kCannotRead;
+    read.error = GetLastError();
+    return read;
+  }
+  read.status = FileRead::Status::kRead;
+  read.bytes = std::move(bytes);
+  return read;
+}
