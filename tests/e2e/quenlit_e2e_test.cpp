@@ -862,12 +862,21 @@ void restart_program(ProgramUnderTest& program, MainWindow& ui) {
   ASSERT_TRUE(ui.complete()) << "a control is missing";
 }
 
-TEST(ProgramKeepingKeywords, ThreeSearchesAndARestartLeaveEachOnceNewestFirst) {
+// The program on the test site, started with `extra` settings after the site's.
+class ProgramKeepingKeywords : public testing::Test {
+protected:
+  void start(const std::string& extra = "") {
+    ASSERT_TRUE(site.listening());
+    ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site) + extra, started, ui));
+  }
+
   FixtureHttpServer site{serve_fixture_pages};
-  ASSERT_TRUE(site.listening());
   std::unique_ptr<ProgramUnderTest> started;
   MainWindow ui;
-  ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
+};
+
+TEST_F(ProgramKeepingKeywords, ThreeSearchesAndARestartLeaveEachOnceNewestFirst) {
+  ASSERT_NO_FATAL_FAILURE(start());
   ProgramUnderTest& program = *started;
   EXPECT_FALSE(program.has_file(kHistoryFile)) << "a file before any search";
 
@@ -891,12 +900,8 @@ TEST(ProgramKeepingKeywords, ThreeSearchesAndARestartLeaveEachOnceNewestFirst) {
   EXPECT_EQ(kept, kHistoryMark + "a b\r\nabc\r\n" + kJiluUtf8 + "\r\n");
 }
 
-TEST(ProgramKeepingKeywords, KeepZeroRemovesTheFileAndKeepsNothing) {
-  FixtureHttpServer site{serve_fixture_pages};
-  ASSERT_TRUE(site.listening());
-  std::unique_ptr<ProgramUnderTest> started;
-  MainWindow ui;
-  ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
+TEST_F(ProgramKeepingKeywords, KeepZeroRemovesTheFileAndKeepsNothing) {
+  ASSERT_NO_FATAL_FAILURE(start());
   ProgramUnderTest& program = *started;
   ASSERT_NO_FATAL_FAILURE(search_and_wait(site, ui, L"abc", 1));
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
@@ -912,12 +917,8 @@ TEST(ProgramKeepingKeywords, KeepZeroRemovesTheFileAndKeepsNothing) {
 }
 
 // A keep of 2: the oldest goes.
-TEST(ProgramKeepingKeywords, KeepTwoKeepsTheTwoNewest) {
-  FixtureHttpServer site{serve_fixture_pages};
-  ASSERT_TRUE(site.listening());
-  std::unique_ptr<ProgramUnderTest> started;
-  MainWindow ui;
-  ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site) + "[history]\r\nkeep=2\r\n", started, ui));
+TEST_F(ProgramKeepingKeywords, KeepTwoKeepsTheTwoNewest) {
+  ASSERT_NO_FATAL_FAILURE(start("[history]\r\nkeep=2\r\n"));
   ProgramUnderTest& program = *started;
   ASSERT_NO_FATAL_FAILURE(search_and_wait(site, ui, L"one", 1));
   ASSERT_NO_FATAL_FAILURE(search_and_wait(site, ui, L"two", 2));
