@@ -17,6 +17,10 @@ enum AppMessage : UINT {
                                  // memory ran out (the hits before stay, each whole)
   WM_APP_PAGE_ARRIVING,          // lParam: how many bytes of a slow page have come
   WM_APP_PAGE_ENDED,             // lParam: const PageEnd*, how a site's page of the search ended
+  // The window's own, posted once when it is created: the keyword box's
+  // suggestions are attached after the window first shows, so that they add
+  // nothing to the time until it does (some 5 ms under Wine).
+  WM_APP_ATTACH_SUGGESTIONS,
 };
 
 // Site `site`'s page in place `page` of the search's batch, and how it ended.

@@ -6,6 +6,7 @@
 
 #include "app/commands_win32.h"
 #include "app/focus_memory_win32.h"
+#include "app/keyword_history_win32.h"
 #include "app/main_window_win32.h"
 #include "app/page_numbers.h"
 #include "app/program_state.h"
@@ -27,9 +28,12 @@ bool require_keyword() {
 // The search gets the page and keyword as they are now, so a later command
 // never changes what an earlier page fetches. Nothing may leave a command:
 // memory that runs out while the search is set up is told.
+// A search command's keyword is remembered for the keyword box's suggestions.
 void search_now(SearchCommand command) {
   try {
-    start_search(command, page_counter, control_text(Control::KeywordBox), main_window_settings());
+    const Text keyword = control_text(Control::KeywordBox);
+    start_search(command, page_counter, keyword, main_window_settings());
+    if (command == SearchCommand::kSearch) remember_keyword(keyword);
   } catch (const std::bad_alloc&) {
     set_control_text(Control::StatusLabel, kOutOfMemoryStatus);
   }

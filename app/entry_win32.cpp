@@ -2,6 +2,7 @@
 // workers still running end with the process.
 #include <windows.h>
 
+#include "app/keyword_history_win32.h"
 #include "app/main_window_win32.h"
 #include "app/message_loop_win32.h"
 #include "app/program_state.h"
@@ -10,7 +11,9 @@
 #include "win32/message_box_win32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  if (!create_main_window(instance, load_site_settings())) {
+  const auto settings = load_site_settings();
+  load_keyword_history(*settings, keyword_history_path());
+  if (!create_main_window(instance, settings)) {
     message_box("主窗口无法创建，程序将退出。", "错误", MB_OK | MB_ICONERROR);
     return 1;
   }

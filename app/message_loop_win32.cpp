@@ -2,17 +2,18 @@
 
 #include <windows.h>
 
+#include "app/keyword_history_win32.h"
 #include "app/main_window_win32.h"
 
-namespace {
-
-// Esc anywhere in the window asks to close it; Tab moves the focus among the
+// Esc anywhere in the window asks to close it, unless the keyword box's
+// suggestions show, which it closes alone; Tab moves the focus among the
 // controls. Returns true when the message has been handled.
 bool handle_window_key(const MSG& msg) {
   HWND window = main_window();
   if (!window || msg.message != WM_KEYDOWN) return false;
   if (msg.hwnd != window && !IsChild(window, msg.hwnd)) return false;
   if (msg.wParam == VK_ESCAPE) {
+    if (keyword_suggestions_shown()) return false;
     PostMessageW(window, WM_CLOSE, 0, 0);
     return true;
   }
@@ -23,8 +24,6 @@ bool handle_window_key(const MSG& msg) {
   }
   return false;
 }
-
-}  // namespace
 
 int run_message_loop() {
   MSG msg;

@@ -10,6 +10,7 @@
 
 #include "app/app_messages_win32.h"
 #include "app/focus_memory_win32.h"
+#include "app/keyword_history_win32.h"
 #include "app/main_window_win32.h"
 #include "app/resource_ids.h"
 #include "app/result_list_win32.h"
@@ -52,9 +53,25 @@ bool on_create(HWND window) {
   main_result_list().attach(window, control_handle(Control::ResultList), main_window_settings(), dpi);
   for (int i = 0; i < static_cast<int>(Control::Count); ++i) {
     const Control control = static_cast<Control>(i);
+    // The keyword box's hook comes with its suggestions, below.
+    if (control == Control::KeywordBox) continue;
     if (has_control_message_events(control)) SetWindowSubclass(control_handle(control), control_events_proc, 1, 0);
   }
+  // Before any input reaches the box: posted messages come first.
+  PostMessageW(window, WM_APP_ATTACH_SUGGESTIONS, 0, 0);
   return true;
+}
+
+// The keyword box's suggestions, once the window has shown, and then the
+// box's hook of the event table, so that the table sees the box's keys
+// before the suggestions do: Enter searches for the keyword the box shows (a
+// chosen suggestion is put in the box as it is chosen), and is not lost
+// where the suggestions take it to close their list.
+void on_attach_suggestions() {
+  HWND box = control_handle(Control::KeywordBox);
+  if (!box) return;
+  attach_keyword_suggestions(box);
+  SetWindowSubclass(box, control_events_proc, 1, 0);
 }
 
 // A button, an edit box's change or a menu item: the event table's.
@@ -110,6 +127,7 @@ void on_close(HWND window) {
 
 void on_destroy() {
   g_closing = true;
+  detach_keyword_suggestions();
   PostQuitMessage(0);
 }
 
@@ -231,6 +249,9 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     // A worker's rows and status are shown only while its search is the
     // newest: a command on this thread makes the searches before it stale,
     // so nothing of theirs shows after it.
+    case WM_APP_ATTACH_SUGGESTIONS:
+      if (!g_closing) on_attach_suggestions();
+      return 0;
     case WM_APP_ADD_HITS:
       return g_closing ? 0 : on_add_hits(wparam, *reinterpret_cast<std::vector<ResultHit>*>(lparam));
     case WM_APP_PAGE_ARRIVING:

@@ -1,6 +1,9 @@
 #!/bin/bash
 # Creates the private Wine prefix named by $WINEPREFIX on first use: a 64-bit prefix
-# with FontLink entries that point the GUI fonts at WenQuanYi, so Chinese renders.
+# with FontLink entries that point the GUI fonts at WenQuanYi, so Chinese renders,
+# and WenQuanYi standing in for SimSun and NSimSun, which Wine makes the GUI
+# font (MS Shell Dlg) under code page 936 and which Debian does not have.
+# A prefix made by an earlier version of this script is brought up to date.
 # With QUENLIT_WINE_DPI set (120, 144...), the prefix's displays are scaled to
 # that many dots per inch (LogPixels), as Windows' display scaling does.
 set -euo pipefail
@@ -9,11 +12,15 @@ export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
-[ -f "$WINEPREFIX/.quenlit-ready" ] && exit 0
-wineboot -i >/dev/null 2>&1 || true
-# wineboot's last steps (the fonts' registry entries among them) may still run
-# when it returns, and would overwrite the FontLink entries below.
-wineserver -w || true
+# Raised whenever the settings below change, so that existing prefixes take them.
+version=2
+[ "$(cat "$WINEPREFIX/.quenlit-ready" 2>/dev/null)" = "$version" ] && exit 0
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1 || true
+  # wineboot's last steps (the fonts' registry entries among them) may still run
+  # when it returns, and would overwrite the FontLink entries below.
+  wineserver -w || true
+fi
 # Wine does not find its own Marlett here, and draws the caption buttons as letters without it.
 for font in /usr/share/wine/fonts/marlett.ttf; do
   [ -f "$font" ] && cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -22,6 +29,12 @@ key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
 for face in "Tahoma" "Tahoma Bold" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" \
             "Arial" "Segoe UI" "Liberation Sans" "Lucida Sans Unicode"; do
   wine reg add "$key" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
+done
+# Under code page 936 Wine makes SimSun the face of MS Shell Dlg, so of the
+# default GUI font: without a SimSun the keyword box showed boxes for Chinese
+# at 96 DPI. WenQuanYi takes the names of the Chinese system's own faces.
+for face in "SimSun" "NSimSun"; do
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
 done
 # Every program runs inside one 1024x768 virtual desktop: it draws caption bars
 # without a window manager, and Wine does not wait on a window manager to hide
@@ -32,4 +45,4 @@ if [ -n "${QUENLIT_WINE_DPI:-}" ]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QUENLIT_WINE_DPI" /f >/dev/null 2>&1
 fi
 wineserver -w || true
-touch "$WINEPREFIX/.quenlit-ready"
+echo "$version" >"$WINEPREFIX/.quenlit-ready"

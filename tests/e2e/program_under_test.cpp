@@ -151,26 +151,49 @@ ProgramUnderTest::ProgramUnderTest(const std::string& settings, const std::vecto
     problem_ = L"cannot copy quenlit.exe from " + own_folder();
     return;
   }
-  if (!settings.empty() && !write_file(folder_ + L"quenlit.ini", settings)) {
+  if (!settings.empty() && !::write_file(folder_ + L"quenlit.ini", settings)) {
     problem_ = L"cannot write quenlit.ini";
     return;
   }
   for (const FileBeside& file : more_files) {
     const size_t slash = file.name.rfind(L'\\');
     if (slash != std::wstring::npos) CreateDirectoryW((folder_ + file.name.substr(0, slash)).c_str(), nullptr);
-    if (!write_file(folder_ + file.name, file.bytes)) {
+    if (!::write_file(folder_ + file.name, file.bytes)) {
       problem_ = L"cannot write " + file.name;
       return;
     }
   }
+  start();
+}
+
+bool ProgramUnderTest::start() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  const std::wstring exe = folder_ + L"quenlit.exe";
   std::wstring command = L"\"" + exe + L"\"";
   if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &startup,
                       &process_)) {
     problem_ = L"cannot start " + exe;
     process_ = PROCESS_INFORMATION{};
+    return false;
   }
+  return true;
+}
+
+bool ProgramUnderTest::restart() {
+  if (!process_.hProcess || WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) return false;
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+  process_ = PROCESS_INFORMATION{};
+  return start();
+}
+
+bool ProgramUnderTest::write_file(const std::wstring& name, const std::string& bytes) const {
+  return ::write_file(folder_ + name, bytes);
+}
+
+bool ProgramUnderTest::has_file(const std::wstring& name) const {
+  return GetFileAttributesW((folder_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 ProgramUnderTest::~ProgramUnderTest() {

@@ -53,10 +53,18 @@ public:
   // Whether the program ended in time; its exit code goes to `code`.
   bool wait_for_exit(int milliseconds, DWORD* code);
 
+  // Starts the program again in its folder once it has ended, as a user
+  // starts it the next time; false when it still runs or cannot be started.
+  bool restart();
+
   // The bytes of a file in the program's folder; false when it cannot be read.
   bool read_file(const std::wstring& name, std::string* bytes) const;
+  // Makes a file of the program's folder hold `bytes`.
+  bool write_file(const std::wstring& name, const std::string& bytes) const;
+  bool has_file(const std::wstring& name) const;
 
 private:
+  bool start();
   std::wstring folder_;
   std::wstring problem_;
   PROCESS_INFORMATION process_{};

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
@@ -124,6 +125,43 @@ void expect_window_size(HWND window, const DpiLayout& layout) {
   GetWindowRect(window, &r);
   EXPECT_EQ(r.right - r.left, layout.width);
   EXPECT_EQ(r.bottom - r.top, layout.height);
+}
+
+// The keyword box's client area as it draws itself, in pixels.
+std::vector<COLORREF> keyword_box_pixels() {
+  HWND box = control_handle(Control::KeywordBox);
+  RECT client;
+  GetClientRect(box, &client);
+  HDC screen = GetDC(box);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(box, screen);
+  return pixels;
+}
+
+// Chinese in the keyword box shows as its characters, not as boxes for
+// missing glyphs: the same three characters in another order draw another
+// picture, which three equal boxes would not.
+TEST(WindowDpi, TheKeywordBoxDrawsChineseCharacters) {
+  MainWindowFixture window;
+  HWND box = control_handle(Control::KeywordBox);
+  SetWindowTextW(box, L"");
+  const std::vector<COLORREF> empty = keyword_box_pixels();
+  SetWindowTextW(box, L"纪录片");
+  const std::vector<COLORREF> first = keyword_box_pixels();
+  SetWindowTextW(box, L"片纪录");
+  const std::vector<COLORREF> second = keyword_box_pixels();
+  EXPECT_NE(first, empty) << "nothing drawn";
+  EXPECT_NE(first, second) << "the characters drew as boxes at " << display_dpi() << " DPI";
 }
 
 TEST(WindowDpi, OpensCentredAndLaidOutAtTheDisplaysScale) {
