@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "search/settings/setting_keys.h"
 #include "search/settings/site_settings.h"
 #include "search/page/page_layout.h"
 #include "search/fetch/proxy_setting.h"

@@ -6,15 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "search/fetch/proxy_setting.h"
+#include "search/settings/quoted_value.h"
+#include "search/settings/setting_keys.h"
 #include "search/settings/settings_file_text.h"
-#include "search/fetch/fetch_limits.h"
-#include "search/fetch/host_port.h"
-#include "search/fetch/page_address.h"
-#include "search/page/result_rows.h"
-#include "search/fetch/site_address.h"
 #include "text/ascii.h"
 #include "text/characters.h"
-#include "text/decimal.h"
 
 namespace {
 
@@ -28,247 +25,6 @@ Text trim(const Text& s) {
 }
 
 Text line_label(size_t number) { return "第 " + std::to_string(number) + " 行"; }
-
-// A line with what may be a proxy's login ("user:password@host") shows
-// "user:***@host": a password stays in the file.
-Text without_password(Text text) {
-  const size_t at = text.rfind('@');
-  if (at == Text::npos) return text;
-  const size_t scheme = text.find("://");
-  const size_t colon = text.find(':', scheme == Text::npos || scheme > at ? 0 : scheme + 3);
-  if (colon < at) text.replace(colon + 1, at - colon - 1, "***");
-  return text;
-}
-
-}  // namespace
-
-Text quoted(const Text& whole) {
-  constexpr size_t kMostQuotedCharacters = 60;
-  const Text text = without_password(whole);
-  size_t end = 0;
-  for (size_t n = 0; end < text.size() && n < kMostQuotedCharacters; ++n) end = next_char(text, end);
-  return "“" + text.substr(0, end) + (end < text.size() ? "……" : "") + "”";
-}
-
-namespace {
-
-// ---- How each key's value is read and checked ----
-// A reader stores a sound value and gives nothing, or gives what is wrong
-// and stores nothing, so that the key keeps its default. A site's keys go
-// into its Site; the keys of the whole program ([magnet], [history]) into
-// the settings.
-struct KeyTarget {
-  Site& site;
-  SearchSettings& search;
-};
-using ReadValue = std::optional<Text> (*)(const Text& value, KeyTarget into);
-
-std::optional<Text> read_addresses(const Text& value, KeyTarget into) {
-  SiteAddressesRead read = read_site_addresses(value, quoted);
-  if (!read.problem.empty()) return read.problem;
-  into.site.addresses = std::move(read.addresses);
-  return std::nullopt;
-}
-
-std::optional<Text> read_proxy(const Text& value, KeyTarget into) {
-  ProxySettingRead read = read_proxy_setting(value);
-  if (!read.problem.empty()) return read.problem;
-  into.site.proxy = std::move(read.setting);
-  return std::nullopt;
-}
-
-std::optional<Text> read_timeout(const Text& value, KeyTarget into) {
-  const std::optional<long> seconds =
-      decimal_in_range(value, 4, kLeastFetchTimeoutSeconds, kMostFetchTimeoutSeconds);
-  if (!seconds) {
-    return "timeout 的值" + quoted(value) + "不是 " + std::to_string(kLeastFetchTimeoutSeconds) + " 到 " +
-           std::to_string(kMostFetchTimeoutSeconds) + " 之间的秒数";
-  }
-  into.site.timeout_seconds = static_cast<int>(*seconds);
-  return std::nullopt;
-}
-
-std::optional<Text> read_page_path(const Text& value, KeyTarget into) {
-  if (std::optional<Text> problem = page_path_problem(value)) return "path 的值" + quoted(value) + "不能用：" + *problem;
-  into.site.layout.path = value;
-  return std::nullopt;
-}
-
-std::optional<Text> read_detail_path(const Text& value, KeyTarget into) {
-  if (std::optional<Text> problem = detail_path_problem(value)) {
-    return "detail 的值" + quoted(value) + "不能用：" + *problem;
-  }
-  into.site.layout.detail_path = value;
-  return std::nullopt;
-}
-
-template <size_t kField>
-std::optional<Text> read_field_pattern(const Text& value, KeyTarget into) {
-  if (std::optional<Text> problem = field_pattern_problem(value)) return kFields[kField].key + Text(" 的") + *problem;
-  into.site.layout.patterns[kField] = value;
-  return std::nullopt;
-}
-
-std::optional<Text> read_name(const Text& value, KeyTarget into) {
-  if (value.empty()) return Text("name 的值是空的");
-  into.site.name = value;
-  return std::nullopt;
-}
-
-// "gbk" or "utf-8", either case; the names Windows users meet for them too.
-std::optional<TextEncoding> encoding_named(const Text& value) {
-  const Text name = lower_ascii(value);
-  if (name == "gbk" || name == "gb2312" || name == "cp936") return TextEncoding::kGbk;
-  if (name == "utf-8" || name == "utf8") return TextEncoding::kUtf8;
-  return std::nullopt;
-}
-
-std::optional<Text> read_keyword_encoding(const Text& value, KeyTarget into) {
-  const std::optional<TextEncoding> encoding = encoding_named(value);
-  if (!encoding) return "keyword_encoding 的值" + quoted(value) + "只能是 gbk 或 utf-8";
-  into.site.layout.keyword_encoding = *encoding;
-  return std::nullopt;
-}
-
-std::optional<Text> read_page_encoding(const Text& value, KeyTarget into) {
-  const std::optional<TextEncoding> encoding = encoding_named(value);
-  if (!encoding) return "page_encoding 的值" + quoted(value) + "只能是 utf-8 或 gbk";
-  into.site.layout.page_encoding = *encoding;
-  return std::nullopt;
-}
-
-// Each tracker that can go into a magnet link is kept, in the order given;
-// those that cannot are named together. A shell limits a command's length,
-// so there are at most kMostTrackers of at most kMostTrackerBytes each.
-constexpr size_t kMostTrackers = 40;
-constexpr size_t kMostTrackerBytes = 200;
-
-std::optional<Text> read_trackers(const Text& value, KeyTarget into) {
-  Text refused;
-  size_t too_many = 0;
-  into.search.trackers.clear();
-  for (size_t start = 0; start < value.size();) {
-    if (is_blank(value[start])) {
-      ++start;
-      continue;
-    }
-    size_t end = start;
-    while (end < value.size() && !is_blank(value[end])) ++end;
-    const Text tracker = value.substr(start, end - start);
-    start = end;
-    if (into.search.trackers.size() == kMostTrackers) {
-      ++too_many;
-    } else if (tracker.size() <= kMostTrackerBytes && is_tracker_address(tracker)) {
-      into.search.trackers.push_back(tracker);
-    } else {
-      refused += (refused.empty() ? "" : "、") + quoted(tracker);
-    }
-  }
-  Text problem;
-  if (!refused.empty()) {
-    problem = "tracker " + refused + "不能用（要以 udp://、http:// 或 https:// 开头，带主机名，不超过 " +
-              std::to_string(kMostTrackerBytes) + " 个字节）";
-  }
-  if (too_many != 0) {
-    problem += (problem.empty() ? "" : "；") + Text("tracker 最多 ") + std::to_string(kMostTrackers) + " 个，后面的 " +
-               std::to_string(too_many) + " 个没有用上";
-  }
-  if (problem.empty()) return std::nullopt;
-  return problem;
-}
-
-std::optional<Text> read_history_keep(const Text& value, KeyTarget into) {
-  const std::optional<long> keep = decimal_in_range(value, 4, 0, kMostHistoryKeep);
-  if (!keep) return "keep 的值" + quoted(value) + "不是 0 到 " + std::to_string(kMostHistoryKeep) + " 之间的数";
-  into.search.history_keep = static_cast<int>(*keep);
-  return std::nullopt;
-}
-
-// ---- What a key that must not fall back to its default becomes ----
-// A key whose default would do what the user meant to avoid is refused
-// instead: a proxy asked for wrongly must not turn into a direct connection,
-// which would show the site (and whoever watches the way to it) what the
-// proxy was there to hide.
-using RefuseKey = void (*)(Site& into);
-
-void refuse_proxy(Site& into) { into.proxy = ProxySetting{ProxySetting::Kind::kUnusable, "", "", "", ""}; }
-
-// ---- The table of keys ----
-// Each key lives in one section. [site] and [page] are the first site's, and
-// a further site's [site:名字] section (or its own file) may hold each of
-// their keys but name=; [magnet] and [history] are the whole program's.
-enum class KeyScope { kEverySite, kFirstSite, kProgram };
-// What the start-up message says of a key without a sound value: its
-// default, or a sentence of its own.
-enum class NoteKind { kDefault, kSentence };
-
-struct SettingKey {
-  const char* section = "";  // lower case
-  const char* name = "";     // lower case
-  ReadValue read = nullptr;
-  // The key without a sound value, for the start-up message: its default,
-  // or the sentence that says what follows.
-  const char* note = "";
-  NoteKind note_kind = NoteKind::kDefault;
-  RefuseKey refuse = nullptr;  // null: a problem leaves the default
-  KeyScope scope = KeyScope::kEverySite;
-};
-
-constexpr const char kProxyRefusedNote[] = "代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）";
-
-constexpr std::array kSiteKeys = {
-    SettingKey{"site", "name", read_name, "网站的主机名", NoteKind::kDefault, nullptr, KeyScope::kFirstSite},
-    SettingKey{"site", "address", read_addresses, "程序内置的搜索网站"},
-    SettingKey{"site", "proxy", read_proxy, kProxyRefusedNote, NoteKind::kSentence, refuse_proxy},
-    SettingKey{"site", "timeout", read_timeout, "30 秒"},
-    SettingKey{"page", "path", read_page_path, kBuiltInPagePath},
-};
-
-template <size_t... kField>
-constexpr std::array<SettingKey, sizeof...(kField)> field_keys(std::index_sequence<kField...>) {
-  return {{SettingKey{"page", kFields[kField].key, read_field_pattern<kField>, "程序内置的模式"}...}};
-}
-
-constexpr std::array kLayoutAndProgramKeys = {
-    SettingKey{"page", "keyword_encoding", read_keyword_encoding, "gbk"},
-    SettingKey{"page", "page_encoding", read_page_encoding, "utf-8"},
-    SettingKey{"page", "detail", read_detail_path, kBuiltInDetailPath},
-    SettingKey{"magnet", "trackers", read_trackers, "写对了的 tracker 照常放进磁力链接，其余的没有用上",
-               NoteKind::kSentence, nullptr, KeyScope::kProgram},
-    SettingKey{"history", "keep", read_history_keep, "50 个", NoteKind::kDefault, nullptr, KeyScope::kProgram},
-};
-
-template <size_t kA, size_t kB, size_t kC>
-constexpr std::array<SettingKey, kA + kB + kC> joined(const std::array<SettingKey, kA>& a,
-                                                      const std::array<SettingKey, kB>& b,
-                                                      const std::array<SettingKey, kC>& c) {
-  std::array<SettingKey, kA + kB + kC> all{};
-  for (size_t i = 0; i < kA; ++i) all[i] = a[i];
-  for (size_t i = 0; i < kB; ++i) all[kA + i] = b[i];
-  for (size_t i = 0; i < kC; ++i) all[kA + kB + i] = c[i];
-  return all;
-}
-
-// Every key: a site's, one row for each of the fields of kFields, the
-// layout's others and the program's.
-constexpr auto kSettingKeys = joined(kSiteKeys, field_keys(std::make_index_sequence<kFieldCount>()),
-                                     kLayoutAndProgramKeys);
-
-const SettingKey* find_key(const Text& section, const Text& name) {
-  for (const SettingKey& key : kSettingKeys) {
-    if (section == key.section && name == key.name) return &key;
-  }
-  return nullptr;
-}
-
-// The first known key of that name in any section: for a key written before
-// every section, or in a further site's section.
-const SettingKey* find_key_by_name(const Text& name) {
-  for (const SettingKey& key : kSettingKeys) {
-    if (name == key.name) return &key;
-  }
-  return nullptr;
-}
 
 bool is_site_section(const Text& section) { return section == "site" || section == "page"; }
 
@@ -287,11 +43,12 @@ struct SiteSection {
   Text name;         // empty for the first site
   Text label;        // how the messages name its section: "[site]", "[site:乙站]"
   size_t line = 0;   // where its section starts
-  std::array<SeenKey, std::size(kSettingKeys)> seen;
+  std::vector<SeenKey> seen = std::vector<SeenKey>(setting_key_count());
 
-  bool saw(const char* key_name) const {
+  // The line where the key of that name was first seen; 0 when it was not.
+  size_t line_of(const char* key_name) const {
     const SettingKey* key = find_key_by_name(key_name);
-    return key && seen[static_cast<size_t>(key - kSettingKeys.data())].line != 0;
+    return key ? seen[setting_key_index(*key)].line : 0;
   }
 };
 
@@ -412,7 +169,7 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
       if (name == "proxy") proxy_not_taken(number);
       continue;
     }
-    SeenKey& where = site->seen[static_cast<size_t>(key - kSettingKeys.data())];
+    SeenKey& where = site->seen[setting_key_index(*key)];
     if (where.line == 0) {
       where.line = number;
       where.value = trim(line.substr(equals + 1));
@@ -428,8 +185,8 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
 // the named one.
 void read_site_keys(const SiteSection& section, KeyTarget into, std::vector<SettingsProblem>& problems) {
   const size_t problems_before = problems.size();
-  for (size_t i = 0; i < std::size(kSettingKeys); ++i) {
-    const SettingKey& key = kSettingKeys[i];
+  for (size_t i = 0; i < setting_key_count(); ++i) {
+    const SettingKey& key = setting_key(i);
     const SeenKey& where = section.seen[i];
     if (where.line == 0) continue;
     if (where.again != 0) {
@@ -465,20 +222,6 @@ void refuse_every_proxy(SearchSettings& search) {
 
 }  // namespace
 
-bool is_tracker_address(const Text& tracker) {
-  const size_t scheme_end = tracker.find("://");
-  if (scheme_end == Text::npos) return false;
-  const Text scheme = lower_ascii(tracker.substr(0, scheme_end));
-  if (scheme != "udp" && scheme != "http" && scheme != "https") return false;
-  const size_t host_start = scheme_end + 3;
-  const size_t host_end = std::min(tracker.find_first_of("/?#", host_start), tracker.size());
-  if (read_host_port(tracker.substr(host_start, host_end - host_start), "").host.empty()) return false;
-  if (!read_host_port(tracker.substr(host_start, host_end - host_start), "").problem.empty()) return false;
-  for (char c : tracker) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
-  }
-  return true;
-}
 
 SiteSettings unreadable_site_settings(const Text& problem) {
   SiteSettings settings;
@@ -505,7 +248,7 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
   for (size_t i = 1; i < sections.size(); ++i) {
     const SiteSection& section = sections[i];
     if (name_taken(settings.search, section.name)) {
-      const size_t name_line = sections[0].seen[0].line;
+      const size_t name_line = sections[0].line_of("name");
       settings.problems.push_back(
           {section.line, Text(),
            section.label + " 与 [site] 的网站同名（" +
@@ -514,7 +257,7 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
     }
     // Without an address of its own, a further site would ask the first
     // site's addresses again under another name.
-    if (!section.saw("address")) {
+    if (!section.line_of("address") != 0) {
       settings.problems.push_back(
           {section.line, "address", section.label + " 中没有写 address，这一节没有用上", section.name});
       continue;
@@ -547,7 +290,7 @@ SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file
   }
   const FileSections sections = read_sections(file.text, FileKind::kSiteFile, read.problems);
   const SiteSection& section = sections.sections[0];
-  if (!section.saw("address")) {
+  if (!section.line_of("address") != 0) {
     read.problems.push_back({0, "address", "文件中没有写 address，这个网站没有用上", file_name_stem});
     return read;
   }
@@ -562,7 +305,7 @@ SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file
     if (read.problems[i].key == "address") return read;
   }
   if (site.name.empty() || name_taken(settings_so_far.search, site.name)) {
-    read.problems.push_back({section.seen[0].line, Text(),
+    read.problems.push_back({section.line_of("name"), Text(),
                              "网站名" + quoted(site.name) + "已经有别的网站用了，这个网站没有用上"});
     return read;
   }

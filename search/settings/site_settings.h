@@ -6,7 +6,7 @@
 //
 // [site] and [page] are the first site's; each [site:名字] section is one
 // further site, whose keys (of both) start at the first site's. Every key is
-// one row of kSettingKeys in site_settings.cpp, where its reader says what it
+// one row of kSettingKeys in setting_keys.cpp, where its reader says what it
 // takes; packaging/quenlit.ini.example shows each one.
 //
 // The file is UTF-8 (with or without a byte-order mark), code page 936 or
@@ -24,6 +24,7 @@
 
 #include "search/page/page_layout.h"
 #include "search/fetch/proxy_setting.h"
+#include "search/settings/quoted_value.h"
 #include "search/settings/site.h"
 #include "text/text.h"
 
@@ -70,14 +71,7 @@ struct SiteFileRead {
 SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file_bytes,
                              const SiteSettings& settings_so_far);
 
-// A tracker that may go into a magnet link: udp://, http:// or https://
-// (either case) with a sound host (and port), and no blank or control byte.
-bool is_tracker_address(const Text& tracker);
 
-// A value or a line as the messages quote it, in “”: a password before an
-// '@' shown as ***, and a long one (a pattern may run to pages) cut after 60
-// characters.
-Text quoted(const Text& value);
 
 // "第 2 行：" + what, or what alone for the file as a whole.
 Text settings_problem_text(const SettingsProblem& problem);
