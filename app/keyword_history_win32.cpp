@@ -6,6 +6,7 @@
 
 #include "search/keyword_history.h"
 #include "win32/edit_suggestions_win32.h"
+#include "win32/file_read_win32.h"
 #include "win32/file_replace_win32.h"
 #include "win32/handles_win32.h"
 #include "win32/wide_text_win32.h"
@@ -15,27 +16,6 @@ namespace {
 KeywordHistory g_history(kDefaultHistoryKeep);
 std::wstring g_path;  // empty: the list is kept for the run alone
 EditSuggestions g_suggestions;
-
-// At most the reader's limit of the file: a huge file costs no more at
-// start-up than one of the size the program writes.
-std::optional<std::string> read_file_start(const std::wstring& path) {
-  HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
-  UniqueHandle file(opened);
-  std::string bytes(kMostHistoryFileBytes + 1, '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &read, nullptr)) {
-      return std::nullopt;
-    }
-    if (read == 0) break;
-    got += read;
-  }
-  bytes.resize(got);
-  return bytes;
-}
 
 }  // namespace
 
@@ -48,9 +28,12 @@ void load_keyword_history(const SearchSettings& settings, const std::wstring& pa
     if (!path.empty()) DeleteFileW(path.c_str());
     return;
   }
-  const std::optional<std::string> bytes = path.empty() ? std::nullopt : read_file_start(path);
-  g_history = KeywordHistory(settings.history_keep,
-                             bytes ? read_keyword_history(*bytes, settings.history_keep) : std::vector<Text>());
+  // At most the reader's limit of the file: a huge file costs no more at
+  // start-up than one of the size the program writes.
+  const FileRead read = path.empty() ? FileRead() : read_file_start(path, kMostHistoryFileBytes + 1);
+  g_history = KeywordHistory(settings.history_keep, read.status == FileRead::Status::kRead
+                                                        ? read_keyword_history(read.bytes, settings.history_keep)
+                                                        : std::vector<Text>());
 }
 
 void remember_keyword(const Text& keyword) {

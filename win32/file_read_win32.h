@@ -15,3 +15,7 @@ struct FileRead {
 };
 
 FileRead read_small_file(const std::wstring& path, std::size_t most_bytes);
+
+// The file's first `most_bytes` bytes, however long it is: for a file of the
+// program's own that it reads as far as it needs (kTooBig never comes).
+FileRead read_file_start(const std::wstring& path, std::size_t most_bytes);
