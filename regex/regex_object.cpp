@@ -1,5 +1,8 @@
 #include "regex/regex_object.h"
 
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "regex/regex_engine.h"
@@ -29,22 +32,51 @@ namespace {
 
 // The worker creates six objects over one page: the page is read once per
 // thread (and copied once, unless it comes shared) and shared while the same
-// text comes again.
-thread_local std::shared_ptr<const RegexSubject> last_subject;
+// text comes again. Each thread's last page is remembered only while an
+// object still searches it, and nothing of it is a thread_local: a
+// thread_local with a destructor is not safe under the Windows build's
+// runtime, which may free its storage before the destructor runs when a
+// thread ends (a worker's thread crashed there now and then).
+class LastSubjects {
+public:
+  std::shared_ptr<const RegexSubject> of_this_thread() {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto found = last_.find(std::this_thread::get_id());
+    return found == last_.end() ? nullptr : found->second.lock();
+  }
+
+  void remember(const std::shared_ptr<const RegexSubject>& subject) {
+    std::lock_guard<std::mutex> hold(lock_);
+    // Threads that have ended, and pages no object searches any more, go.
+    for (auto one = last_.begin(); one != last_.end();) one = one->second.expired() ? last_.erase(one) : ++one;
+    last_[std::this_thread::get_id()] = subject;
+  }
+
+private:
+  std::mutex lock_;
+  std::map<std::thread::id, std::weak_ptr<const RegexSubject>> last_;
+};
+
+// Never destroyed: detached threads may still create objects while the
+// program ends.
+LastSubjects& last_subjects() {
+  static LastSubjects* subjects = new LastSubjects();
+  return *subjects;
+}
 
 std::shared_ptr<const RegexSubject> stored_subject(std::shared_ptr<const Text> text) {
   if (!text) text = std::make_shared<const Text>();
-  if (!last_subject || (last_subject->bytes != text && *last_subject->bytes != *text)) {
-    last_subject.reset();  // the old page goes before the new one is read
-    last_subject = std::make_shared<const RegexSubject>(std::move(text));
-  }
-  return last_subject;
+  const std::shared_ptr<const RegexSubject> last = last_subjects().of_this_thread();
+  if (last && (last->bytes == text || *last->bytes == *text)) return last;
+  auto subject = std::make_shared<const RegexSubject>(std::move(text));
+  last_subjects().remember(subject);
+  return subject;
 }
 
 // A text the caller keeps is copied only when it is not the page stored last.
 std::shared_ptr<const RegexSubject> stored_subject(const Text& text) {
-  if (last_subject && *last_subject->bytes == text) return last_subject;
-  last_subject.reset();
+  const std::shared_ptr<const RegexSubject> last = last_subjects().of_this_thread();
+  if (last && *last->bytes == text) return last;
   return stored_subject(std::make_shared<const Text>(text));
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "regex/regex_object.h"
@@ -152,7 +154,28 @@ TEST(RegexObject, ASharedTextIsKeptNotCopied) {
   EXPECT_EQ(position, 5);
   objects = {};
   plain = RegexObject();
+  // The page goes with the last object over it.
+  EXPECT_EQ(page.use_count(), 1);
   objects[0].create("q", "q");
+  EXPECT_EQ(page.use_count(), 1);
+}
+
+// Threads that create objects and end, many at once, as a batch of pages'
+// workers do: each searches its own page, and nothing of it outlives them.
+TEST(RegexObject, ThreadsThatEndLeaveNothingBehind) {
+  auto page = std::make_shared<const Text>("a1 a2 a3");
+  std::vector<std::thread> threads;
+  std::atomic<int> right{0};
+  for (int i = 0; i < 64; ++i) {
+    threads.emplace_back([&page, &right, i] {
+      RegexObject mine, shared;
+      mine.create("b(\\d+)", "b" + std::to_string(i));
+      shared.create("a(\\d)", page);
+      if (mine.submatch_text(1, 1) == std::to_string(i) && shared.match_count() == 3) ++right;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(right.load(), 64);
   EXPECT_EQ(page.use_count(), 1);
 }
 
