@@ -3,7 +3,8 @@
 # with FontLink entries that point the GUI fonts at WenQuanYi, so Chinese renders,
 # and WenQuanYi standing in for SimSun and NSimSun, which Wine makes the GUI
 # font (MS Shell Dlg) under code page 936 and which Debian does not have.
-# A prefix made by an earlier version of this script is brought up to date.
+# A program that crashes prints its backtrace and ends. A prefix made by an
+# earlier version of this script is brought up to date.
 # With QUENLIT_WINE_DPI set (120, 144...), the prefix's displays are scaled to
 # that many dots per inch (LogPixels), as Windows' display scaling does.
 set -euo pipefail
@@ -13,7 +14,7 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
 # Raised whenever the settings below change, so that existing prefixes take them.
-version=2
+version=3
 [ "$(cat "$WINEPREFIX/.quenlit-ready" 2>/dev/null)" = "$version" ] && exit 0
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
@@ -41,6 +42,10 @@ done
 # or destroy windows.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 || true
+# A program that crashes ends with its backtrace on its error output, where a
+# test's log shows it, instead of waiting on the debugger's dialog until the
+# test's time runs out.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
 if [ -n "${QUENLIT_WINE_DPI:-}" ]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QUENLIT_WINE_DPI" /f >/dev/null 2>&1
 fi
