@@ -25,10 +25,12 @@ std::optional<Text> full_link_of(ResultView& view, const SelectedRow& row) {
   return full_magnet_link(row.hash, row.title, view.settings().trackers);
 }
 
-// The site that gave the row, if the settings have it.
-const Site* site_of(ResultView& view, const SelectedRow& row) {
+// The site that gave the row, when the settings have it and its layout names
+// a hit's own page; null otherwise.
+const Site* site_with_hit_pages(ResultView& view, const SelectedRow& row) {
   const std::vector<Site>& sites = view.settings().sites;
-  return row.site < sites.size() ? &sites[row.site] : nullptr;
+  if (row.site >= sites.size() || sites[row.site].layout.detail_path.empty()) return nullptr;
+  return &sites[row.site];
 }
 
 }  // namespace
@@ -77,8 +79,8 @@ void copy_selected_magnet_link(ResultView& view) {
 void open_selected_hit_page(ResultView& view) {
   const std::optional<SelectedRow> row = view.selected_row();
   if (!row) return;
-  const Site* site = site_of(view, *row);
-  if (!site || site->layout.detail_path.empty()) return;
+  const Site* site = site_with_hit_pages(view, *row);
+  if (!site) return;
   if (!is_info_hash(row->hash)) {
     tell_invalid_hash("不能打开网页");
     return;
@@ -95,9 +97,7 @@ bool no_row_selected(ResultView& view) { return !view.selected_row(); }
 
 bool no_hit_page_to_open(ResultView& view) {
   const std::optional<SelectedRow> row = view.selected_row();
-  if (!row) return true;
-  const Site* site = site_of(view, *row);
-  return !site || site->layout.detail_path.empty();
+  return !row || !site_with_hit_pages(view, *row);
 }
 
 std::wstring export_path() { return program_file_path(to_wide("种子文本.txt")); }

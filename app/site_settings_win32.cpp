@@ -72,14 +72,15 @@ Text add_site_files(const std::wstring& folder, SiteSettings& settings) {
   for (const std::wstring& name : names) {
     const std::wstring path = folder + L"\\" + name;
     const std::wstring stem = name.substr(0, name.size() - std::size(kSiteFileExtension) + 1);
+    const Text site_name = from_wide(stem);
     SiteFileRead site;
     const FileRead read = read_small_file(path, kMostSettingsBytes);
-    if (to_wide(from_wide(stem)) != stem) {
+    if (to_wide(site_name) != stem) {
       site.problems.push_back({0, Text(), "文件名中有 GBK 写不出的字符，请改个名字，这个网站没有用上"});
     } else if (read.status != FileRead::Status::kRead) {
       site.problems.push_back({0, Text(), unread_problem(read) + "，这个网站没有用上"});
     } else {
-      site = parse_site_file(from_wide(stem), read.bytes, settings);
+      site = parse_site_file(site_name, read.bytes, settings);
     }
     if (!site.problems.empty()) tell(site_file_message(from_wide(path), site));
     if (site.site) settings.search.sites.push_back(std::move(*site.site));

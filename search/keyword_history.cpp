@@ -77,9 +77,9 @@ std::vector<Text> read_keyword_history(std::string_view bytes, int keep) {
 std::string keyword_history_file_bytes(const std::vector<Text>& keywords) {
   std::string bytes(kUtf8Mark);
   for (const Text& keyword : keywords) {
-    const std::optional<std::string> utf8 = utf16_to_multibyte(kCodePageUtf8, gbk_to_utf16(keyword));
-    if (!utf8 || utf8->empty()) continue;
-    bytes += *utf8;
+    const std::string utf8 = gbk_to_utf8(keyword);
+    if (utf8.empty()) continue;
+    bytes += utf8;
     bytes += "\r\n";
   }
   return bytes;

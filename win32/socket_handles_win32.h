@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "win32/handles_win32.h"
+
 // Winsock started for the rest of the run (once, from any thread); false when it cannot be.
 bool winsock_started();
 
@@ -30,26 +32,6 @@ private:
   SOCKET socket_ = INVALID_SOCKET;
 };
 
-// A Winsock event (WSACreateEvent), closed with WSACloseEvent.
-class UniqueNetworkEvent {
-public:
-  UniqueNetworkEvent() = default;
-  explicit UniqueNetworkEvent(WSAEVENT event) : event_(event) {}
-  UniqueNetworkEvent(UniqueNetworkEvent&& other) noexcept : event_(std::exchange(other.event_, WSA_INVALID_EVENT)) {}
-  UniqueNetworkEvent& operator=(UniqueNetworkEvent&& other) noexcept {
-    if (this != &other) {
-      reset();
-      event_ = std::exchange(other.event_, WSA_INVALID_EVENT);
-    }
-    return *this;
-  }
-  ~UniqueNetworkEvent() { reset(); }
-  WSAEVENT get() const { return event_; }
-  explicit operator bool() const { return event_ != WSA_INVALID_EVENT; }
-  void reset() {
-    if (event_ != WSA_INVALID_EVENT) WSACloseEvent(std::exchange(event_, WSA_INVALID_EVENT));
-  }
-
-private:
-  WSAEVENT event_ = WSA_INVALID_EVENT;
-};
+// A Winsock event (WSACreateEvent), closed with WSACloseEvent; a handle, so
+// the owning type of the other handles serves it.
+using UniqueNetworkEvent = UniqueResource<WSAEVENT, WSACloseEvent>;

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 std::optional<Text> read_addresses(const Text& value, KeyTarget into) {
   SiteAddressesRead read = read_site_addresses(value, quoted);
   if (!read.problem.empty()) return read.problem;
@@ -106,12 +104,12 @@ std::optional<Text> read_trackers(const Text& value, KeyTarget into) {
   size_t too_many = 0;
   into.search.trackers.clear();
   for (size_t start = 0; start < value.size();) {
-    if (is_blank(value[start])) {
+    if (is_ascii_blank(value[start])) {
       ++start;
       continue;
     }
     size_t end = start;
-    while (end < value.size() && !is_blank(value[end])) ++end;
+    while (end < value.size() && !is_ascii_blank(value[end])) ++end;
     const Text tracker = value.substr(start, end - start);
     start = end;
     if (into.search.trackers.size() == kMostTrackers) {
@@ -213,8 +211,8 @@ bool is_tracker_address(const Text& tracker) {
   if (scheme != "udp" && scheme != "http" && scheme != "https") return false;
   const size_t host_start = scheme_end + 3;
   const size_t host_end = std::min(tracker.find_first_of("/?#", host_start), tracker.size());
-  if (read_host_port(tracker.substr(host_start, host_end - host_start), "").host.empty()) return false;
-  if (!read_host_port(tracker.substr(host_start, host_end - host_start), "").problem.empty()) return false;
+  const HostPortRead host = read_host_port(tracker.substr(host_start, host_end - host_start), "");
+  if (host.host.empty() || !host.problem.empty()) return false;
   for (char c : tracker) {
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
   }

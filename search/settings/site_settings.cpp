@@ -15,15 +15,6 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-Text trim(const Text& s) {
-  size_t begin = 0, end = s.size();
-  while (begin < end && is_blank(s[begin])) ++begin;
-  while (end > begin && is_blank(s[end - 1])) --end;
-  return s.substr(begin, end - begin);
-}
-
 Text line_label(size_t number) { return "第 " + std::to_string(number) + " 行"; }
 
 bool is_site_section(const Text& section) { return section == "site" || section == "page"; }
@@ -88,26 +79,26 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
   for (size_t start = 0; start <= text.size();) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == Text::npos) end = text.size();
-    const Text line = trim(text.substr(start, end - start));
+    const Text line = trim_ascii_blanks(text.substr(start, end - start));
     start = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
     ++number;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
       // A header may be followed by a comment: "[site] ; 主站".
       const size_t close = find_char(line, ']', 1);
-      const Text after = close == Text::npos ? Text() : trim(line.substr(close + 1));
+      const Text after = close == Text::npos ? Text() : trim_ascii_blanks(line.substr(close + 1));
       section_is_sound = close != Text::npos && (after.empty() || after[0] == ';' || after[0] == '#');
       site = nullptr;
       if (!section_is_sound) {
         problems.push_back({number, Text(), quoted(line) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上"});
         continue;
       }
-      const Text written = trim(line.substr(1, close - 1));
+      const Text written = trim_ascii_blanks(line.substr(1, close - 1));
       section = lower_ascii(written);
       if (is_site_section(section) || (kind == FileKind::kSettingsFile && (section == "magnet" || section == "history"))) {
         site = &sections[0];
       } else if (kind == FileKind::kSettingsFile && section.rfind(kFurtherSitePrefix, 0) == 0) {
-        const Text name = trim(written.substr(std::size(kFurtherSitePrefix) - 1));
+        const Text name = trim_ascii_blanks(written.substr(std::size(kFurtherSitePrefix) - 1));
         const Text label = "[site:" + name + "]";
         if (name.empty()) {
           problems.push_back({number, Text(), quoted(line) + "中没有网站的名字，这一节没有用上"});
@@ -138,7 +129,7 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
       file.proxy_untaken = file.proxy_untaken || proxy;
       continue;
     }
-    const Text name = lower_ascii(trim(line.substr(0, equals)));
+    const Text name = lower_ascii(trim_ascii_blanks(line.substr(0, equals)));
     if (name.empty()) {
       problems.push_back({number, Text(), quoted(line) + "的等号前没有名称"});
       continue;
@@ -172,7 +163,7 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
     SeenKey& where = site->seen[setting_key_index(*key)];
     if (where.line == 0) {
       where.line = number;
-      where.value = trim(line.substr(equals + 1));
+      where.value = trim_ascii_blanks(line.substr(equals + 1));
     } else if (where.again == 0) {
       where.again = number;
     }

@@ -1,4 +1,5 @@
 #include "search/list_rows.h"
+#include "tests/core/sites_named.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::shared_ptr<const SearchSettings> sites_named(const std::vector<Text>& names) {
-  SearchSettings settings;
-  for (const Text& name : names) {
-    Site site = built_in_site();
-    site.name = name;
-    settings.sites.push_back(site);
-  }
-  return std::make_shared<const SearchSettings>(settings);
-}
 
 ResultHit hit_of(std::size_t site, const Text& title, const Text& hash) {
   ResultHit hit;

@@ -1,4 +1,5 @@
 #include "search/search_batch.h"
+#include "tests/core/sites_named.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::shared_ptr<const SearchSettings> sites_named(const std::vector<Text>& names) {
-  SearchSettings settings;
-  for (const Text& name : names) {
-    Site site = built_in_site();
-    site.name = name;
-    settings.sites.push_back(site);
-  }
-  return std::make_shared<const SearchSettings>(settings);
-}
 
 SiteEnd page_end(FetchOutcome outcome, int hits, int http_status = 200, bool read_to_end = true) {
   SiteEnd end;
