@@ -984,4 +984,27 @@ TEST_F(ProgramKeepingKeywords, KeepTwoKeepsTheTwoNewest) {
   EXPECT_EQ(kept, kHistoryMark + "three\r\ntwo\r\n");
 }
 
+// Another program (a sync or backup tool) holds 搜索记录.txt without sharing
+// while quenlit starts, and lets it go before the search: the file is left
+// as it was, every keyword in it kept for the next run.
+TEST_F(ProgramKeepingKeywords, AFileHeldWithoutSharingAtStartUpKeepsEveryKeyword) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ProgramUnderTest& program = *started;
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
+  const std::string kept_before = kHistoryMark + "one\r\n" + kJiluUtf8 + "\r\nthree\r\n";
+  ASSERT_TRUE(program.write_file(kHistoryFile, kept_before));
+  {
+    const std::wstring path = program.folder() + kHistoryFile;
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::unique_ptr<void, decltype(&CloseHandle)> holder(held, CloseHandle);
+    ASSERT_NO_FATAL_FAILURE(restart_program(program, ui));
+  }
+  ASSERT_NO_FATAL_FAILURE(search_and_wait(site, ui, L"新词", 1));
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
+  std::string kept;
+  ASSERT_TRUE(program.read_file(kHistoryFile, &kept));
+  EXPECT_EQ(kept, kept_before);
+}
+
 }  // namespace
