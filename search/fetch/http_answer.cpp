@@ -281,7 +281,9 @@ void HttpAnswer::take_body(std::string_view bytes) {
     case Framing::kToClose:
       body_bytes_ += bytes.size();
       if (!undo(bytes)) return;
-      // A coded stream carries its own end: it need not wait for the close.
+      // A deflate stream carries its own end: it need not wait for the close.
+      // A gzip body ends at the close (another member may follow the last
+      // one), or at bytes after a member that begin no other.
       if (decoder_->state() == BodyDecoder::State::kEnded && !framing_fault_) finish(End::kWhole);
       break;
     case Framing::kChunked:
