@@ -70,9 +70,9 @@ BodyDecoder::~BodyDecoder() {
 
 bool BodyDecoder::complete() const {
   if (coding_ == BodyCoding::kIdentity) return state_ != State::kFailed;
-  // Every stream that began ended whole, and no bytes of a next one came.
-  return state_ == State::kEnded ||
-         (state_ == State::kMore && zlib_->member_ended && !zlib_->in_stream && zlib_->first_bytes.empty());
+  // Every stream that began ended whole, and no bytes of a next one came:
+  // an empty body began none, and is an empty page.
+  return state_ == State::kEnded || (state_ == State::kMore && !zlib_->in_stream && zlib_->first_bytes.empty());
 }
 
 BodyDecoder::State BodyDecoder::take(std::string_view bytes, std::string& page) {

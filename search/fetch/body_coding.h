@@ -39,7 +39,8 @@ public:
   State take(std::string_view bytes, std::string& page);
   State state() const { return state_; }
   // Whether the coded body may end where it is: identity always; a coded one
-  // once its stream (gzip: each member that began) ended whole.
+  // once its stream (gzip: each member that began) ended whole, or before
+  // any byte of it came (an empty body is an empty page).
   bool complete() const;
 
 private:

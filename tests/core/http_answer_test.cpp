@@ -133,6 +133,16 @@ TEST(HttpAnswer, TheBodyEndsWhereHttpSaysItEnds) {
        "HTTP/1.0 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + compressed(kPage, Compression::kZlib) +
            compressed("more", Compression::kZlib),
        HttpAnswer::End::kWhole, 200, kPage, true},
+      {"gzip, an empty body by its length", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n",
+       HttpAnswer::End::kWhole, 200, "", true},
+      {"gzip, an empty body in chunks",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+       HttpAnswer::End::kWhole, 200, "", true},
+      {"gzip, an empty body to the close", "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\n\r\n",
+       HttpAnswer::End::kWhole, 200, "", false},
+      {"deflate, an empty body by its length",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: 0\r\n\r\n", HttpAnswer::End::kWhole, 200,
+       "", true},
       {"deflate, zlib's stream", "HTTP/1.0 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + compressed(kPage, Compression::kZlib),
        HttpAnswer::End::kWhole, 200, kPage, true},
       {"deflate, raw", "HTTP/1.0 200 OK\r\nContent-Encoding: Deflate\r\n\r\n" + compressed(kPage, Compression::kRawDeflate),
@@ -176,6 +186,7 @@ TEST(HttpAnswer, ABrokenOrShortCodedStreamIsIncomplete) {
       {"it is garbled", garbled},
       {"it ends early", gzip.substr(0, gzip.size() / 2)},
       {"it is no gzip at all", "plain text, not gzip"},
+      {"its first byte alone", "\x1f"},
       {"its second member ends early", kTwoMembers.substr(0, kTwoMembers.size() - 9)},
       {"its second member has its header alone", compressed(kFirstPart) + compressed(kSecondPart).substr(0, 10)},
       {"its second member fails its check", [] {
@@ -199,6 +210,11 @@ TEST(HttpAnswer, ABrokenOrShortCodedStreamIsIncomplete) {
       EXPECT_EQ(read.page, kPage.substr(0, read.page.size())) << framing;
     }
   }
+  // An empty coded body is an empty page only where HTTP says it ended.
+  HttpAnswer broke_off;
+  broke_off.take("HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\n\r\n");
+  broke_off.given_up();
+  EXPECT_EQ(static_cast<int>(broke_off.end()), static_cast<int>(HttpAnswer::End::kIncomplete));
 }
 
 // The bytes of two members in two reads, cut at every place from the first
