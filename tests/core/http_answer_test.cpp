@@ -309,16 +309,83 @@ TEST(HttpAnswer, ThePageStopsAtItsLimitHoweverSmallItsCodedBody) {
   }
 }
 
-// A head over 64 KB is no answer a site gives: incomplete, never whole.
-TEST(HttpAnswer, AHeadBeyondItsLimitIsIncomplete) {
-  std::string head = "HTTP/1.1 200 OK\r\n";
-  while (head.size() <= kMostHeadBytes) head += "X-Padding: " + std::string(100, 'p') + "\r\n";
+// A head of `size` bytes, counted up to and including the blank line that
+// ends it, its lines ended by `line_end`, with a body of 4 bytes.
+std::string head_of_size(size_t size, const std::string& line_end) {
+  const std::string start = "HTTP/1.1 200 OK" + line_end + "Content-Length: 4" + line_end + "X-Padding: ";
+  return start + std::string(size - start.size() - 2 * line_end.size(), 'p') + line_end + line_end;
+}
+
+// The bytes in reads cut at `cuts` (positions, ascending), then the close
+// unless the answer ended before.
+Read read_cut(const std::string& bytes, const std::vector<size_t>& cuts) {
   HttpAnswer answer;
-  answer.take(head);
-  ASSERT_TRUE(answer.ended());
-  EXPECT_EQ(static_cast<int>(answer.end()), static_cast<int>(HttpAnswer::End::kIncomplete));
-  EXPECT_EQ(answer.status(), 200);
-  EXPECT_EQ(answer.wanted(1000), 0u);
+  size_t from = 0;
+  for (const size_t at : cuts) {
+    answer.take(std::string_view(bytes).substr(from, at - from));
+    from = at;
+  }
+  answer.take(std::string_view(bytes).substr(from));
+  const bool ended_before_close = answer.ended();
+  answer.connection_ended();
+  return {answer.end(), answer.status(), answer.page(), ended_before_close};
+}
+
+// A head over 64 KB (up to and including its blank line) is no answer a
+// site gives: incomplete, never whole, whether it came in one read, byte by
+// byte or cut anywhere; one of 64 KB is read.
+TEST(HttpAnswer, AHeadBeyondItsLimitIsIncompleteHoweverItArrives) {
+  const struct {
+    const char* name;
+    size_t size;
+    std::string line_end;
+    HttpAnswer::End end;
+    std::string page;
+  } cases[] = {
+      {"just under the limit", kMostHeadBytes - 1, "\r\n", HttpAnswer::End::kWhole, "body"},
+      {"the limit", kMostHeadBytes, "\r\n", HttpAnswer::End::kWhole, "body"},
+      {"the limit, LF alone", kMostHeadBytes, "\n", HttpAnswer::End::kWhole, "body"},
+      {"a byte over", kMostHeadBytes + 1, "\r\n", HttpAnswer::End::kIncomplete, ""},
+      {"a byte over, LF alone", kMostHeadBytes + 1, "\n", HttpAnswer::End::kIncomplete, ""},
+      {"far over", 3 * kMostHeadBytes, "\r\n", HttpAnswer::End::kIncomplete, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = head_of_size(c.size, c.line_end) + "body";
+    ASSERT_EQ(bytes.size(), c.size + 4);
+    const size_t end = c.line_end.size();
+    const struct {
+      const char* name;
+      std::vector<size_t> cuts;
+    } reads[] = {
+        {"in one read", {}},
+        {"before its blank line", {c.size - end}},
+        {"inside its blank line", {c.size - 1}},
+        {"before its body", {c.size}},
+        {"at 64 KB", {kMostHeadBytes}},
+        {"a byte past 64 KB", {kMostHeadBytes + 1}},
+        {"in three reads", {1000, kMostHeadBytes - 1}},
+    };
+    for (const auto& r : reads) {
+      SCOPED_TRACE(std::string(c.name) + ", " + r.name);
+      const Read read = read_cut(bytes, r.cuts);
+      EXPECT_EQ(static_cast<int>(read.end), static_cast<int>(c.end));
+      EXPECT_EQ(read.status, 200);
+      EXPECT_EQ(read.page, c.page);
+      EXPECT_TRUE(read.ended_before_close);
+    }
+    for (size_t piece : {size_t{1}, size_t{7}, size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      const Read read = read_answer(bytes, piece);
+      EXPECT_EQ(static_cast<int>(read.end), static_cast<int>(c.end));
+      EXPECT_EQ(read.status, 200);
+      EXPECT_EQ(read.page, c.page);
+      EXPECT_TRUE(read.ended_before_close);
+    }
+  }
+  HttpAnswer over;
+  over.take(head_of_size(kMostHeadBytes + 1, "\r\n"));
+  ASSERT_TRUE(over.ended());
+  EXPECT_EQ(over.wanted(1000), 0u);
 }
 
 // The reader never asks past the length it was given, and names headers in
