@@ -54,6 +54,21 @@ Read read_answer(const std::string& bytes, size_t piece, size_t limit = kDefault
   return {answer.end(), answer.status(), answer.page(), ended_before_close};
 }
 
+// The bytes in reads cut at `cuts` (positions, ascending), then the close
+// unless the answer ended before.
+Read read_cut(const std::string& bytes, const std::vector<size_t>& cuts) {
+  HttpAnswer answer;
+  size_t from = 0;
+  for (const size_t at : cuts) {
+    answer.take(std::string_view(bytes).substr(from, at - from));
+    from = at;
+  }
+  answer.take(std::string_view(bytes).substr(from));
+  const bool ended_before_close = answer.ended();
+  answer.connection_ended();
+  return {answer.end(), answer.status(), answer.page(), ended_before_close};
+}
+
 // Every way a body ends, each read at once, byte by byte and in 7-byte
 // pieces: the page and whether it came whole are the same however the bytes
 // were cut.
@@ -239,22 +254,15 @@ TEST(HttpAnswer, TwoGzipMembersAreWholeWhereverTheirBytesAreCut) {
   };
   for (const auto& f : framings) {
     SCOPED_TRACE(f.name);
-    const size_t second_at = f.body.find(kTwoMembers) + first_size;
-    std::vector<std::vector<size_t>> cuts;
-    for (size_t at = second_at - 12; at <= second_at + 14; ++at) cuts.push_back({at});
-    cuts.push_back({second_at - 3, second_at + 5});
+    const std::string bytes = f.head + f.body;
+    const size_t second_at = bytes.find(kTwoMembers) + first_size;
+    std::vector<std::vector<size_t>> cuts;  // the head comes in a read of its own
+    for (size_t at = second_at - 12; at <= second_at + 14; ++at) cuts.push_back({f.head.size(), at});
+    cuts.push_back({f.head.size(), second_at - 3, second_at + 5});
     for (const std::vector<size_t>& cut : cuts) {
-      HttpAnswer answer;
-      answer.take(f.head);
-      size_t from = 0;
-      for (const size_t at : cut) {
-        answer.take(std::string_view(f.body).substr(from, at - from));
-        from = at;
-      }
-      answer.take(std::string_view(f.body).substr(from));
-      answer.connection_ended();
-      ASSERT_EQ(static_cast<int>(answer.end()), static_cast<int>(HttpAnswer::End::kWhole)) << "cut at " << cut[0];
-      ASSERT_EQ(answer.page(), kPage) << "cut at " << cut[0];
+      const Read read = read_cut(bytes, cut);
+      ASSERT_EQ(static_cast<int>(read.end), static_cast<int>(HttpAnswer::End::kWhole)) << "cut at " << cut[1];
+      ASSERT_EQ(read.page, kPage) << "cut at " << cut[1];
     }
   }
 }
@@ -314,21 +322,6 @@ TEST(HttpAnswer, ThePageStopsAtItsLimitHoweverSmallItsCodedBody) {
 std::string head_of_size(size_t size, const std::string& line_end) {
   const std::string start = "HTTP/1.1 200 OK" + line_end + "Content-Length: 4" + line_end + "X-Padding: ";
   return start + std::string(size - start.size() - 2 * line_end.size(), 'p') + line_end + line_end;
-}
-
-// The bytes in reads cut at `cuts` (positions, ascending), then the close
-// unless the answer ended before.
-Read read_cut(const std::string& bytes, const std::vector<size_t>& cuts) {
-  HttpAnswer answer;
-  size_t from = 0;
-  for (const size_t at : cuts) {
-    answer.take(std::string_view(bytes).substr(from, at - from));
-    from = at;
-  }
-  answer.take(std::string_view(bytes).substr(from));
-  const bool ended_before_close = answer.ended();
-  answer.connection_ended();
-  return {answer.end(), answer.status(), answer.page(), ended_before_close};
 }
 
 // A head over 64 KB (up to and including its blank line) is no answer a
