@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "search/site_end.h"
+#include "search/run/site_end.h"
 
 enum AppMessage : UINT {
   WM_APP_ADD_HITS = WM_APP + 1,  // lParam: std::vector<ResultHit>*, hits taken over in order, each whole;

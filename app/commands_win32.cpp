@@ -10,10 +10,10 @@
 #include "app/main_window_win32.h"
 #include "app/page_numbers.h"
 #include "app/program_state.h"
-#include "app/search_worker_win32.h"
+#include "app/search_start_win32.h"
 #include "app/status_line_win32.h"
 #include "app/window_controls_win32.h"
-#include "search/search_status.h"
+#include "search/results/search_status.h"
 #include "win32/message_box_win32.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool require_keyword() {
 
 // Nothing may leave a command: memory that runs out while it is carried out
 // ends it there, and the status line says so. (A page that was taken into a
-// batch and could not be asked for ends the batch: search_worker_win32.)
+// batch and could not be asked for ends the batch: search_start_win32.)
 template <typename Command>
 void carry_out(Command command) {
   try {

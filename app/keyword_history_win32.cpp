@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "search/keyword_history.h"
+#include "history/keyword_history.h"
 #include "win32/edit_suggestions_win32.h"
 #include "win32/file_read_win32.h"
 #include "win32/file_replace_win32.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The keywords the keyword box remembers (search/keyword_history.h), kept in
+// The keywords the keyword box remembers (history/keyword_history.h), kept in
 // 搜索记录.txt beside the program, and the suggestions under the box made
 // from them. On the window's thread.
 #include <windows.h>

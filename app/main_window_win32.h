@@ -12,10 +12,10 @@
 
 #include "actions/result_view.h"
 #include "app/result_list_win32.h"
-#include "search/result_window.h"
+#include "search/run/result_window.h"
 #include "search/fetch/address_memory.h"
-#include "search/search_batch.h"
-#include "search/search_ticket.h"
+#include "search/results/search_batch.h"
+#include "search/run/search_ticket.h"
 #include "search/settings/site.h"
 #include "text/text.h"
 

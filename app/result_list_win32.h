@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "actions/result_view.h"
-#include "search/list_rows.h"
+#include "search/results/list_rows.h"
 #include "search/page/result_rows.h"
 #include "search/settings/site.h"
 #include "text/text.h"

@@ -5,7 +5,7 @@
 // count and time on a line of its own, while the mouse rests on it.
 #include <windows.h>
 
-#include "search/search_status.h"
+#include "search/results/search_status.h"
 #include "text/text.h"
 
 // Shows `line`'s text in the label, then repaints what lies beneath it, so

@@ -18,7 +18,7 @@
 #include "app/status_line_win32.h"
 #include "app/window_controls_win32.h"
 #include "app/window_events_win32.h"
-#include "search/search_status.h"
+#include "search/results/search_status.h"
 #include "win32/dpi_win32.h"
 #include "win32/wide_text_win32.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/main_window_win32.h"
-#include "app/search_worker_win32.h"
+#include "app/search_start_win32.h"
 #include "app/window_controls_win32.h"
 #include "app/window_procedure_win32.h"
 #include "bench/sample_result_page.h"

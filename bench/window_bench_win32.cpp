@@ -24,7 +24,7 @@
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
 #include "app/window_procedure_win32.h"
-#include "app/search_worker_win32.h"
+#include "app/search_start_win32.h"
 #include "bench/sample_result_page.h"
 #include "regex/regex_object.h"
 #include "search/page/page_decoding.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "search/keyword_history.h"
+#include "history/keyword_history.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -1,4 +1,4 @@
-#include "search/fetch_turns.h"
+#include "search/run/fetch_turns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The keyword box's memory: the rules of the list and the reading and
 // writing of 搜索记录.txt's bytes.
-#include "search/keyword_history.h"
+#include "history/keyword_history.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/list_rows.h"
+#include "search/results/list_rows.h"
 #include "tests/core/sites_named.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "search/search_worker.h"
+#include "search/run/search_worker.h"
 
-#include "search/search_status.h"
+#include "search/results/search_status.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 
 #include "search/fetch/fetch_limits.h"
 #include "search/fetch/proxy_setting.h"
-#include "search/search_status.h"
+#include "search/results/search_status.h"
 #include "tests/e2e/main_window_steps.h"
 #include "tests/e2e/program_under_test.h"
 #include "tests/reach/test_ca.h"

@@ -7,7 +7,7 @@
 #include "app/program_state.h"
 #include "search/page/page_text.h"
 #include "app/commands_win32.h"
-#include "app/search_worker_win32.h"
+#include "app/search_start_win32.h"
 #include "tests/win/fixture_http_server.h"
 #include "tests/win/search_test_support.h"
 #include "tests/win/window_test_support.h"

@@ -8,7 +8,7 @@
 
 #include "search/fetch/fetch_limits.h"
 #include "search/fetch/proxy_setting.h"
-#include "search/search_status.h"
+#include "search/results/search_status.h"
 #include "tests/win/fixture_http_server.h"
 #include "win32/http_fetch_win32.h"
 

@@ -15,7 +15,7 @@
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
 #include "search/page/result_rows.h"
-#include "search/search_batch.h"
+#include "search/results/search_batch.h"
 #include "tests/win/actions_test_support.h"
 #include "tests/win/search_test_support.h"
 #include "tests/win/window_test_support.h"

@@ -11,7 +11,7 @@
 
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
-#include "app/search_worker_win32.h"
+#include "app/search_start_win32.h"
 #include "search/settings/site.h"
 #include "search/fetch/site_address.h"
 #include "tests/support/result_page.h"

@@ -7,8 +7,8 @@
 #include "app/main_window_win32.h"
 #include "app/program_state.h"
 #include "search/page/page_text.h"
-#include "app/search_worker_win32.h"
-#include "search/search_worker.h"
+#include "app/search_start_win32.h"
+#include "search/run/search_worker.h"
 #include "tests/win/fixture_http_server.h"
 #include "tests/win/search_test_support.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/keyword_history.h"
+#include "history/keyword_history.h"
 #include "win32/suggestion_enumerator_win32.h"
 
 namespace {

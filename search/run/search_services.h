@@ -12,9 +12,9 @@
 #include "search/fetch/fetch_watch.h"
 #include "search/fetch/page_address.h"
 #include "search/page/page_text.h"
-#include "search/result_window.h"
+#include "search/run/result_window.h"
 #include "search/settings/site.h"
-#include "search/stop_signal.h"
+#include "search/run/stop_signal.h"
 
 // What one run needs from the program around it.
 struct SearchServices {

@@ -11,7 +11,7 @@
 #include "search/fetch/fetch_result.h"
 #include "search/page/page_text.h"
 #include "search/page/result_rows.h"
-#include "search/search_services.h"
+#include "search/run/search_services.h"
 #include "text/text.h"
 
 struct SitePage {

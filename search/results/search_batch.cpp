@@ -1,4 +1,4 @@
-#include "search/search_batch.h"
+#include "search/results/search_batch.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/search_worker_win32.h"
+#include "app/search_start_win32.h"
 
 #include <windows.h>
 
@@ -10,11 +10,11 @@
 #include "app/main_window_win32.h"
 #include "app/status_line_win32.h"
 #include "app/window_controls_win32.h"
-#include "search/fetch_turns.h"
+#include "search/run/fetch_turns.h"
 #include "search/page/page_text.h"
-#include "search/search_batch.h"
-#include "search/search_ticket.h"
-#include "search/search_worker.h"
+#include "search/results/search_batch.h"
+#include "search/run/search_ticket.h"
+#include "search/run/search_worker.h"
 #include "win32/http_fetch_win32.h"
 
 namespace {

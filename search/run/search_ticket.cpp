@@ -1,4 +1,4 @@
-#include "search/search_ticket.h"
+#include "search/run/search_ticket.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "search/stop_signal.h"
+#include "search/run/stop_signal.h"
 
 struct SearchTicket {
   explicit SearchTicket(std::uint64_t n) : number(n) {}

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "search/page/result_rows.h"
-#include "search/site_end.h"
+#include "search/run/site_end.h"
 
 class ResultWindow {
 public:

@@ -1,11 +1,11 @@
 #pragma once
 // The texts of the status line, made from how each site's page of a search
-// ended (search/site_end.h). Each fits the status line's 182 pixels, or shows
+// ended (search/run/site_end.h). Each fits the status line's 182 pixels, or shows
 // whole in its tip.
 #include <cstddef>
 #include <vector>
 
-#include "search/site_end.h"
+#include "search/run/site_end.h"
 #include "text/text.h"
 
 extern const Text kSearchingStatus;        // "正在搜索...."

@@ -1,4 +1,4 @@
-#include "search/site_page.h"
+#include "search/run/site_page.h"
 
 #include <chrono>
 #include <memory>

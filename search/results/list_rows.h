@@ -15,7 +15,7 @@
 
 #include "search/page/result_rows.h"
 #include "search/settings/site.h"
-#include "search/torrent_rows.h"
+#include "search/results/torrent_rows.h"
 #include "text/text.h"
 
 class ListRows {

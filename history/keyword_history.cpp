@@ -1,4 +1,4 @@
-#include "search/keyword_history.h"
+#include "history/keyword_history.h"
 
 #include <algorithm>
 #include <optional>

@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "search/search_status.h"
-#include "search/search_ticket.h"
+#include "search/results/search_status.h"
+#include "search/run/search_ticket.h"
 #include "search/settings/site.h"
-#include "search/site_end.h"
+#include "search/run/site_end.h"
 #include "text/text.h"
 
 class SearchBatch {

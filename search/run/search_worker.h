@@ -3,11 +3,11 @@
 // keyword, and hands the window its hits, in page order, and how it ended.
 // Platform-free: the program hands it the fetch, the window and the way its
 // thread yields. A search asks every site of its settings, each site's page
-// a job of its own (search/fetch_turns.h).
+// a job of its own (search/run/fetch_turns.h).
 #include <cstddef>
 #include <cstdint>
 
-#include "search/search_services.h"
+#include "search/run/search_services.h"
 #include "text/text.h"
 
 // One run for `page` of `keyword` at site `site` (its index in the

@@ -1,4 +1,4 @@
-#include "search/torrent_rows.h"
+#include "search/results/torrent_rows.h"
 
 #include <algorithm>
 

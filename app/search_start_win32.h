@@ -3,7 +3,7 @@
 // page command joins the running search of the same keyword as one more page
 // of its batch (or begins its own); each page asks every site of the
 // settings, each site's page a job of its own on a thread of its own when
-// its turn comes (search/fetch_turns.h), handing its hits and its end to the
+// its turn comes (search/run/fetch_turns.h), handing its hits and its end to the
 // main window.
 #include <cstdint>
 #include <memory>

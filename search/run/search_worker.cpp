@@ -1,4 +1,4 @@
-#include "search/search_worker.h"
+#include "search/run/search_worker.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 
 #include "regex/regex_object.h"
 #include "search/page/result_rows.h"
-#include "search/site_page.h"
+#include "search/run/site_page.h"
 
 namespace {
 

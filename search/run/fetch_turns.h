@@ -15,7 +15,7 @@
 #include <map>
 #include <mutex>
 
-#include "search/stop_signal.h"
+#include "search/run/stop_signal.h"
 
 constexpr std::size_t kPagesPerSite = 4;
 constexpr std::size_t kSitesPerSearch = 8;

@@ -1,4 +1,4 @@
-#include "search/search_status.h"
+#include "search/results/search_status.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "search/list_rows.h"
+#include "search/results/list_rows.h"
 
 #include <algorithm>
 #include <new>
