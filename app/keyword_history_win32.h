@@ -16,8 +16,9 @@ std::wstring keyword_history_path();
 // Reads the file at `path` at start-up into the list, keeping
 // `settings.history_keep`, and keeps the list there from then on; with
 // keep=0 the list stays empty and the file is removed. A file that is
-// missing or cannot be read gives an empty list, without a message. Until
-// this runs, the list is kept for the run alone.
+// missing or cannot be read gives an empty list, without a message; one that
+// is there but cannot be read is left as it is for the whole run, the list
+// kept for the run alone. Until this runs, the list is kept for the run alone.
 void load_keyword_history(const SearchSettings& settings, const std::wstring& path);
 
 // A search ran for `keyword`: it goes first in the list, and the file is

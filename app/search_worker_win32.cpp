@@ -63,20 +63,10 @@ std::uint64_t next_page_run() {
   return ++runs;
 }
 
-}  // namespace
-
-void start_search(SearchCommand command, std::int32_t page, const Text& keyword,
-                  std::shared_ptr<const SearchSettings> settings) {
-  SearchBatch* search = newest_search();
-  if (command != SearchCommand::kPage || !search || !search->joined_by(keyword)) {
-    // From this moment the searches before this one show nothing more.
-    search = &begin_search(SearchBatch(search_tickets().take(), keyword, settings));
-  }
-  const std::size_t place = search->add_page(page);
-  main_result_list().clear_rows();
-  show_status_line(control_handle(Control::StatusLabel), search->status(0));
-
-  const std::shared_ptr<SearchTicket> ticket = search->ticket();
+// Each site's page in place `place` of the search, a job of fetch_turns.
+void queue_site_pages(SearchBatch& search, std::size_t place, std::int32_t page, const Text& keyword,
+                      const std::shared_ptr<const SearchSettings>& settings) {
+  const std::shared_ptr<SearchTicket> ticket = search.ticket();
   const std::size_t sites = settings->sites.size();
   const auto jobs = std::make_shared<PageJobs>(sites);
   const std::uint64_t run = next_page_run();
@@ -89,16 +79,41 @@ void start_search(SearchCommand command, std::int32_t page, const Text& keyword,
       run_job(ticket, place, site, page, keyword, settings);
       jobs->one_ended();
     };
-    job.dropped = [ticket, place, site, jobs](bool overtaken) {
-      // No thread to be had: the page ends as one that failed.
-      if (!overtaken) {
+    job.dropped = [ticket, place, site, jobs](JobDropped why) {
+      // No thread to be had: the page ends as one that failed; memory that
+      // ran out ends the whole search.
+      if (why != JobDropped::kOvertaken) {
         SiteEnd end;
-        end.failure = ReadingFailure::kInternal;
+        end.failure = why == JobDropped::kOutOfMemory ? ReadingFailure::kOutOfMemory : ReadingFailure::kInternal;
         MainResultWindow(ticket->number, place, site).page_ended(end);
       }
       jobs->one_ended();
     };
     fetch_turns().queue(std::move(job));
+  }
+}
+
+}  // namespace
+
+void start_search(SearchCommand command, std::int32_t page, const Text& keyword,
+                  std::shared_ptr<const SearchSettings> settings) {
+  SearchBatch* search = newest_search();
+  if (command != SearchCommand::kPage || !search || !search->joined_by(keyword)) {
+    // From this moment the searches before this one show nothing more.
+    search = &begin_search(SearchBatch(search_tickets().take(), keyword, settings));
+  }
+  const std::size_t place = search->add_page(page);
+  try {
+    main_result_list().clear_rows();
+    show_status_line(control_handle(Control::StatusLabel), search->status(0));
+    queue_site_pages(*search, place, page, keyword, settings);
+  } catch (const std::bad_alloc&) {
+    // A page that cannot be asked for whole ends the batch, as one that ran
+    // out of memory would: nothing waits for it, and no page command joins
+    // a batch that has ended. Its queued jobs never start.
+    search->ran_out_of_memory();
+    search->ticket()->stale.stop();
+    throw;
   }
 }
 

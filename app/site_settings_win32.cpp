@@ -57,7 +57,9 @@ SiteSettings read_settings_file(const std::wstring& path) {
 // lists them), one further site each; the message's part for each file
 // with problems.
 Text add_site_files(const std::wstring& folder, SiteSettings& settings) {
-  std::vector<std::wstring> names = files_in_folder(folder, kSiteFileExtension, kMostSiteFiles + 1);
+  // Every name is looked at: which files are used must not hang on the
+  // order the file system keeps them in.
+  std::vector<std::wstring> names = files_in_folder(folder, kSiteFileExtension);
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
            CSTR_LESS_THAN;
@@ -66,7 +68,8 @@ Text add_site_files(const std::wstring& folder, SiteSettings& settings) {
   const auto tell = [&message](const Text& part) { message += (message.empty() ? "" : "\r\n\r\n") + part; };
   if (names.size() > kMostSiteFiles) {
     tell("网站文件夹 " + from_wide(folder) + " 中的 .ini 文件超过 " + std::to_string(kMostSiteFiles) +
-         " 个，只用了前 " + std::to_string(kMostSiteFiles) + " 个。");
+         " 个，按文件名只用了前 " + std::to_string(kMostSiteFiles) + " 个，其余 " +
+         std::to_string(names.size() - kMostSiteFiles) + " 个没有用上。");
     names.resize(kMostSiteFiles);
   }
   for (const std::wstring& name : names) {

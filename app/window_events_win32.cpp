@@ -2,12 +2,17 @@
 
 #include <commctrl.h>
 
+#include <new>
+
 #include "actions/result_actions_win32.h"
 #include "app/commands_win32.h"
 #include "app/main_window_win32.h"
 #include "app/result_menu_win32.h"
+#include "win32/message_box_win32.h"
 
 namespace {
+
+const char kOutOfMemoryMessage[] = "内存不足，这次操作没有完成";
 
 struct EventBinding {
   EventVia via;
@@ -60,14 +65,36 @@ const EventBinding kEvents[] = {
 
 }  // namespace
 
+namespace {
+
+// Nothing may leave a window procedure: a routine that runs out of memory
+// (an export of a collection that no longer fits twice, say) ends there, and
+// the user is told it did not happen. The commands tell it in the status
+// line themselves.
+template <typename Routine>
+void run_routine(Routine routine) {
+  try {
+    routine();
+  } catch (const std::bad_alloc&) {
+    try {
+      message_box(kOutOfMemoryMessage, "提示", MB_OK | MB_ICONWARNING);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+}
+
+}  // namespace
+
 bool dispatch_event(EventVia via, int source, UINT code, const EventContext& context) {
   // The popup menu's items: each one's routine is in the menu's own table.
-  if (via == EventVia::Command && code == 0 && run_menu_command(static_cast<unsigned>(source), context.results)) {
-    return true;
+  if (via == EventVia::Command && code == 0) {
+    bool ran = true;  // an item's routine that ran out of memory ran
+    run_routine([&] { ran = run_menu_command(static_cast<unsigned>(source), context.results); });
+    if (ran) return true;
   }
   for (const EventBinding& event : kEvents) {
     if (event.via == via && event.source == source && event.code == code) {
-      event.handler(context);
+      run_routine([&] { event.handler(context); });
       return true;
     }
   }

@@ -1,4 +1,4 @@
-// The main window as a window: its class, its creation, and main_window_proc,
+// The main window as a window: its class, its creation, and its procedure,
 // the one switch over its messages, each case handing on to a named handler.
 #include "app/window_procedure_win32.h"
 
@@ -148,10 +148,6 @@ SearchBatch* newest_search_of(WPARAM ticket) {
   return search && owns_window(ticket) && search->ticket()->number == ticket ? search : nullptr;
 }
 
-void show_status(const Text& text) {
-  if (text != control_text(Control::StatusLabel)) set_control_text(Control::StatusLabel, text);
-}
-
 // The row count is settled only for a final status: what it names is what
 // the list shows.
 void show_search_status(const SearchBatch& search) {
@@ -159,55 +155,81 @@ void show_search_status(const SearchBatch& search) {
                    search.status(search.running() ? 0 : main_result_list().settle_row_count()));
 }
 
+// Memory ran out while the window took over a change of the search with
+// `ticket`: when it is the newest, it ends there (what it has not started
+// never starts) and the status says why. Nothing may leave a window
+// procedure.
+void search_ran_out_of_memory(WPARAM ticket) {
+  if (!owns_window(ticket)) return;
+  HWND status_label = control_handle(Control::StatusLabel);
+  SearchBatch* search = newest_search_of(ticket);
+  try {
+    if (!search) {
+      show_status_text(status_label, kOutOfMemoryStatus);
+      return;
+    }
+    search->ran_out_of_memory();
+    search->ticket()->stale.stop();
+    show_search_status(*search);
+  } catch (const std::bad_alloc&) {
+    try {
+      show_status_text(status_label, kOutOfMemoryStatus);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+}
+
 // The newest search's hits become rows and records; an overtaken search's
 // add their records alone. Memory that runs out while the hits are taken
 // ends the change there: the hits taken before are whole, the collected text
-// stays, and the status says why the rest did not come. Nothing may leave a
-// window procedure.
+// stays, and the status says why the rest did not come.
 LRESULT on_add_hits(WPARAM ticket, std::vector<ResultHit>& hits) {
-  const bool shown = owns_window(ticket);
   try {
-    if (shown) {
+    if (owns_window(ticket)) {
       main_result_list().add_hits(hits);
     } else {
       main_result_list().add_records(hits);
     }
   } catch (const std::bad_alloc&) {
-    if (shown) {
-      try {
-        if (SearchBatch* search = newest_search_of(ticket)) search->ran_out_of_memory();
-        show_status(kOutOfMemoryStatus);
-      } catch (...) {
-      }
-    }
+    search_ran_out_of_memory(ticket);
     return kWindowOutOfMemory;
   }
   return 1;  // taken over
 }
 
+// How much of a slow page has come. Memory that runs out for the text
+// leaves the status as it was: the page still comes.
 LRESULT on_page_arriving(WPARAM ticket, std::size_t bytes) {
   if (SearchBatch* search = newest_search_of(ticket)) {
     search->arriving(bytes);
-    show_search_status(*search);
+    try {
+      show_search_status(*search);
+    } catch (const std::bad_alloc&) {
+    }
   }
   return 0;
 }
 
 // A page that ran out of memory ends the whole search: its pages and sites
-// that have not started never start.
+// that have not started never start. So does memory that runs out for the
+// status it makes.
 LRESULT on_page_ended(WPARAM ticket, const PageEnd& ended) {
-  if (SearchBatch* search = newest_search_of(ticket)) {
-    search->ended(ended.page, ended.site, ended.end);
-    if (ended.end.failure == ReadingFailure::kOutOfMemory) {
-      search->ran_out_of_memory();
-      search->ticket()->stale.stop();
-    }
+  SearchBatch* search = newest_search_of(ticket);
+  if (!search) return 0;
+  search->ended(ended.page, ended.site, ended.end);
+  if (ended.end.failure == ReadingFailure::kOutOfMemory) {
+    search_ran_out_of_memory(ticket);
+    return 0;
+  }
+  try {
     show_search_status(*search);
+  } catch (const std::bad_alloc&) {
+    search_ran_out_of_memory(ticket);
   }
   return 0;
 }
 
-LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_NCCREATE:
       scale_non_client_area(window);
@@ -260,6 +282,17 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
       return g_closing ? 0 : on_page_ended(wparam, *reinterpret_cast<const PageEnd*>(lparam));
   }
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// Nothing may leave a window procedure. The handlers that run out of memory
+// tell it themselves; what is left over of any other ends its message here
+// (a window that cannot make its controls is not made).
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    return handle_message(window, message, wparam, lparam);
+  } catch (const std::bad_alloc&) {
+    return message == WM_CREATE ? -1 : 0;
+  }
 }
 
 bool register_window_class(HINSTANCE instance) {

@@ -74,6 +74,19 @@ std::vector<Text> read_keyword_history(std::string_view bytes, int keep) {
   return keywords;
 }
 
+KeywordHistoryStart start_keyword_history(int keep, HistoryFileState state, std::string_view bytes) {
+  if (keep <= 0) return {KeywordHistory(0), HistoryFileUse::kRemove};
+  switch (state) {
+    case HistoryFileState::kRead:
+      return {KeywordHistory(keep, read_keyword_history(bytes, keep)), HistoryFileUse::kReplace};
+    case HistoryFileState::kMissing:
+      return {KeywordHistory(keep), HistoryFileUse::kReplace};
+    case HistoryFileState::kUnreadable:
+      break;
+  }
+  return {KeywordHistory(keep), HistoryFileUse::kLeave};
+}
+
 std::string keyword_history_file_bytes(const std::vector<Text>& keywords) {
   std::string bytes(kUtf8Mark);
   for (const Text& keyword : keywords) {

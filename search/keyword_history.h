@@ -36,6 +36,27 @@ private:
   std::vector<Text> keywords_;
 };
 
+// How the file stood when the run began.
+enum class HistoryFileState { kMissing, kRead, kUnreadable };
+
+// What the run does with the file after each search.
+enum class HistoryFileUse {
+  kReplace,  // replaced whole with the list
+  kLeave,    // left as it is: the list is kept for the run alone
+  kRemove,   // removed (keep=0: no list is kept)
+};
+
+// The list and the file's use for a run that found the file in `state`
+// (with its bytes, when read). A file that is there but could not be read
+// (another program held it without sharing, the disk failed) is never
+// written in this run: the keywords it holds are not lost to a list that
+// holds only this run's.
+struct KeywordHistoryStart {
+  KeywordHistory history;
+  HistoryFileUse file;
+};
+KeywordHistoryStart start_keyword_history(int keep, HistoryFileState state, std::string_view bytes = {});
+
 // The keywords in the file's bytes (at most kMostHistoryFileBytes of them
 // are looked at), newest first, each once, at most `keep`: UTF-8 with or
 // without its byte-order mark, lines ended by CR LF, LF or CR; blank lines,

@@ -37,7 +37,9 @@ BOOL write_file(HANDLE file, const void* bytes, DWORD count, DWORD* written) {
   return WriteFile(file, bytes, count, written, nullptr);
 }
 
-FileCalls file_calls{create_file, write_file};
+BOOL set_end_of_file(HANDLE file) { return SetEndOfFile(file); }
+
+FileCalls file_calls{create_file, write_file, set_end_of_file};
 
 UniqueHandle open_file(const std::wstring& path, DWORD disposition, DWORD share = 0) {
   HANDLE file = file_calls.create(path.c_str(), GENERIC_WRITE, share, disposition);
@@ -83,15 +85,34 @@ bool move_to(HANDLE file, std::uint64_t offset) {
 }
 
 // Makes the open file `length` bytes long, cutting or growing it at its end.
-bool set_length(HANDLE file, std::uint64_t length) { return move_to(file, length) && SetEndOfFile(file); }
+bool set_length(HANDLE file, std::uint64_t length) { return move_to(file, length) && file_calls.set_end(file); }
+
+// Writes `count` bytes of line ends in place of what is left of a longer
+// old text in a file that could not be cut: blank lines, which the export's
+// reader sees as nothing and the keyword list's reader passes over. 0, or why
+// not.
+DWORD write_line_ends(HANDLE file, std::uint64_t count) {
+  std::string piece;
+  for (int i = 0; i < 32768; ++i) piece += "\r\n";
+  while (count > 1) {
+    const size_t now = static_cast<size_t>(std::min<std::uint64_t>(count & ~std::uint64_t{1}, piece.size()));
+    if (const DWORD error = write_all(file, std::string_view(piece).substr(0, now))) return error;
+    count -= now;
+  }
+  return count == 1 ? write_all(file, "\n") : 0;
+}
 
 // For when no new file can take the old one's place: the bytes go over the
-// old file itself (made when missing). Nothing of the old text is lost before
-// the new text is known to fit: the file is locked against every other
-// writer, the part of the new text beyond the old length is written first and
-// flushed, which takes all the room the whole needs (a full disk fails here,
-// and the file is cut back to its old length); only then is the old text
-// written over and the file cut to the new length.
+// old file itself (made when missing), locked against every other writer.
+// Nothing of the old text is touched before the new text is known to fit:
+// the part of it beyond the old length is written first and flushed, which
+// takes all the room the whole needs (a full disk fails here, and the file is
+// cut back to its old length). Then the old text is written over and the file
+// cut to the new length. A file that cannot be cut (another program maps it,
+// ERROR_USER_MAPPED_FILE) keeps its length, the rest of it written over with
+// line ends, so it never holds new text followed by old. Only an error while
+// the old bytes are written over, in room the file already has, can leave
+// it mixed.
 DWORD write_in_place(const std::wstring& path, const Text& bytes) {
   UniqueHandle file = open_file(path, OPEN_ALWAYS, kShareAll);
   if (!file) return last_error_or(ERROR_ACCESS_DENIED);
@@ -115,7 +136,10 @@ DWORD write_in_place(const std::wstring& path, const Text& bytes) {
   }
   if (!move_to(file.get(), 0)) return last_error_or(ERROR_SEEK);
   if (const DWORD error = write_all(file.get(), text.substr(0, kept))) return error;
-  if (!set_length(file.get(), bytes.size())) return last_error_or(ERROR_WRITE_FAULT);
+  if (bytes.size() < old_length && !set_length(file.get(), bytes.size())) {
+    if (!move_to(file.get(), bytes.size())) return last_error_or(ERROR_SEEK);
+    if (const DWORD error = write_line_ends(file.get(), old_length - bytes.size())) return error;
+  }
   if (!FlushFileBuffers(file.get())) return last_error_or(ERROR_WRITE_FAULT);
   if (!CloseHandle(file.release())) return last_error_or(ERROR_WRITE_FAULT);
   return 0;

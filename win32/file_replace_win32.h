@@ -19,18 +19,22 @@ std::wstring program_file_path(const std::wstring& name);
 // holds it open (sharing it for writing), the old file is written in place,
 // and still left whole when that fails: locked against other writers, it
 // first grows by what the new bytes need beyond its old length, and is
-// written over and cut only once they are known to fit. A file held open
+// written over and cut only once they are known to fit; one that cannot be
+// cut (mapped by another program) ends in blank lines instead of the rest of
+// the old text. A file held open
 // without such sharing or with a part locked, read-only, or in a folder the
 // program may not write, is not touched. Returns 0 when the file now holds
 // the bytes, else the system's error code.
 DWORD replace_file_contents(const std::wstring& path, const Text& bytes);
 
-// The calls through which replace_file_contents opens and makes files and
-// writes them. Tests put a simulated folder or disk here (one that takes no
-// new file, one nearly full); returns the calls it replaced.
+// The calls through which replace_file_contents opens and makes files,
+// writes them and sets their length. Tests put a simulated folder or disk
+// here (one that takes no new file, one nearly full, a file mapped by another
+// program); returns the calls it replaced.
 struct FileCalls {
   HANDLE (*create)(const wchar_t* path, DWORD access, DWORD share, DWORD disposition);
   BOOL (*write)(HANDLE file, const void* bytes, DWORD count, DWORD* written);
+  BOOL (*set_end)(HANDLE file);
 };
 FileCalls replace_file_calls(FileCalls calls);
 

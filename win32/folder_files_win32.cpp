@@ -14,7 +14,7 @@ bool ends_with_ignoring_case(const std::wstring& name, const std::wstring& exten
 
 }  // namespace
 
-std::vector<std::wstring> files_in_folder(const std::wstring& folder, const std::wstring& extension, std::size_t most) {
+std::vector<std::wstring> files_in_folder(const std::wstring& folder, const std::wstring& extension) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found{};
   const std::wstring pattern = folder + L"\\*" + extension;
@@ -26,6 +26,6 @@ std::vector<std::wstring> files_in_folder(const std::wstring& folder, const std:
     if ((found.dwFileAttributes & skipped) != 0) continue;
     if (!ends_with_ignoring_case(found.cFileName, extension)) continue;
     names.push_back(found.cFileName);
-  } while (names.size() < most && FindNextFileW(find.get(), &found));
+  } while (FindNextFileW(find.get(), &found));
   return names;
 }

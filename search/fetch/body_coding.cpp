@@ -24,6 +24,13 @@ bool zlib_header(unsigned char first, unsigned char second) {
   return (first & 0x0F) == 8 && (first >> 4) <= 7 && ((first << 8) | second) % 31 == 0;
 }
 
+// Whether `first` (one or two bytes) can be the start of a gzip member:
+// its magic number, 1f 8b.
+bool may_begin_member(std::string_view first) {
+  return static_cast<unsigned char>(first[0]) == 0x1f &&
+         (first.size() < 2 || static_cast<unsigned char>(first[1]) == 0x8b);
+}
+
 }  // namespace
 
 BodyCoding body_coding_of(std::string_view content_encoding) {
@@ -46,8 +53,10 @@ BodyCoding body_coding_of(std::string_view content_encoding) {
 
 struct BodyDecoder::Zlib {
   z_stream stream{};
-  bool started = false;
-  std::string first_bytes;  // deflate: held until its header can be told
+  bool started = false;        // inflateInit2 was called
+  bool in_stream = false;      // a stream (gzip: a member) began and has not ended
+  bool member_ended = false;   // gzip: a member ended whole
+  std::string first_bytes;     // a stream's first bytes, held until what follows can be told
 };
 
 BodyDecoder::BodyDecoder(BodyCoding coding, std::size_t limit) : coding_(coding), limit_(limit) {
@@ -60,7 +69,10 @@ BodyDecoder::~BodyDecoder() {
 }
 
 bool BodyDecoder::complete() const {
-  return coding_ == BodyCoding::kIdentity ? state_ != State::kFailed : state_ == State::kEnded;
+  if (coding_ == BodyCoding::kIdentity) return state_ != State::kFailed;
+  // Every stream that began ended whole, and no bytes of a next one came:
+  // an empty body began none, and is an empty page.
+  return state_ == State::kEnded || (state_ == State::kMore && !zlib_->in_stream && zlib_->first_bytes.empty());
 }
 
 BodyDecoder::State BodyDecoder::take(std::string_view bytes, std::string& page) {
@@ -72,42 +84,76 @@ BodyDecoder::State BodyDecoder::take(std::string_view bytes, std::string& page) 
     return state_;
   }
   Zlib& z = *zlib_;
-  if (!z.started) {
-    int window_bits = 16 + MAX_WBITS;  // gzip's wrapper
-    if (coding_ == BodyCoding::kDeflate) {
-      // Which wrapper, if any, is told by the first two bytes: held until both came.
-      if (z.first_bytes.size() + bytes.size() < 2) {
-        z.first_bytes.append(bytes.data(), bytes.size());
-        return state_;
+  while (!bytes.empty()) {
+    if (!z.in_stream) {
+      // A stream's first two bytes tell its wrapper (deflate), or whether
+      // another member follows (gzip): held until both came.
+      const std::size_t n = std::min(bytes.size(), 2 - z.first_bytes.size());
+      z.first_bytes.append(bytes.data(), n);
+      bytes.remove_prefix(n);
+      if (z.member_ended && !may_begin_member(z.first_bytes)) {
+        // Bytes after a member that begin no other are no part of the page
+        // (gunzip and browsers ignore them too): the members give it whole.
+        return state_ = State::kEnded;
       }
-      z.first_bytes.append(bytes.data(), bytes.size());
-      const auto first = static_cast<unsigned char>(z.first_bytes[0]);
-      const auto second = static_cast<unsigned char>(z.first_bytes[1]);
-      window_bits = zlib_header(first, second) ? MAX_WBITS : -MAX_WBITS;
+      if (z.first_bytes.size() < 2) return state_;
+      state_ = begin_stream(page);
+      if (state_ != State::kMore) return state_;
+      continue;
     }
-    if (inflateInit2(&z.stream, window_bits) != Z_OK) return state_ = State::kFailed;
-    z.started = true;
-    if (!z.first_bytes.empty()) {
-      const std::string held = std::move(z.first_bytes);
-      return state_ = inflate_into(held, page);
-    }
+    state_ = inflate_into(bytes, page);
+    if (state_ != State::kEnded || coding_ != BodyCoding::kGzip) return state_;
+    // A gzip body may be several members, one after another (RFC 1952,
+    // 2.2), each undone in turn: it has ended only where no other follows.
+    z.in_stream = false;
+    z.member_ended = true;
+    state_ = State::kMore;
   }
-  return state_ = inflate_into(bytes, page);
+  return state_;
 }
 
-BodyDecoder::State BodyDecoder::inflate_into(std::string_view bytes, std::string& page) {
+// Starts a stream on its first two bytes.
+BodyDecoder::State BodyDecoder::begin_stream(std::string& page) {
+  Zlib& z = *zlib_;
+  int window_bits = 16 + MAX_WBITS;  // gzip's wrapper
+  if (coding_ == BodyCoding::kDeflate) {
+    const auto first = static_cast<unsigned char>(z.first_bytes[0]);
+    const auto second = static_cast<unsigned char>(z.first_bytes[1]);
+    window_bits = zlib_header(first, second) ? MAX_WBITS : -MAX_WBITS;
+  }
+  // A next member has gzip's wrapper too: the stream is reset, not made again.
+  const int started = z.started ? inflateReset(&z.stream) : inflateInit2(&z.stream, window_bits);
+  if (started != Z_OK) return State::kFailed;
+  z.started = true;
+  z.in_stream = true;
+  std::string_view held = z.first_bytes;
+  const State state = inflate_into(held, page);
+  z.first_bytes.clear();
+  return state;
+}
+
+BodyDecoder::State BodyDecoder::inflate_into(std::string_view& bytes, std::string& page) {
   z_stream& stream = zlib_->stream;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   stream.avail_in = static_cast<uInt>(bytes.size());
   for (;;) {
     const std::size_t used = page.size();
-    if (used >= limit_) return State::kFull;
-    const std::size_t room = std::min(kStep, limit_ - used);
-    page.resize(used + room);
-    stream.next_out = reinterpret_cast<Bytef*>(&page[used]);
-    stream.avail_out = static_cast<uInt>(room);
+    const std::size_t room = std::min(kStep, limit_ - std::min(limit_, used));
+    // At the limit, a byte of room past it tells a stream that has more to
+    // give (the page is full) from one that has only its end left to read.
+    unsigned char past_limit = 0;
+    if (room != 0) {
+      page.resize(used + room);
+      stream.next_out = reinterpret_cast<Bytef*>(&page[used]);
+      stream.avail_out = static_cast<uInt>(room);
+    } else {
+      stream.next_out = &past_limit;
+      stream.avail_out = 1;
+    }
     const int result = inflate(&stream, Z_NO_FLUSH);
-    page.resize(used + room - stream.avail_out);
+    bytes.remove_prefix(bytes.size() - stream.avail_in);
+    if (room == 0 && stream.avail_out == 0) return State::kFull;
+    page.resize(used + room - (room != 0 ? stream.avail_out : 0));
     if (result == Z_STREAM_END) return State::kEnded;
     if (result != Z_OK && result != Z_BUF_ERROR) return State::kFailed;
     // Every coded byte taken and room left over: it wants more bytes.

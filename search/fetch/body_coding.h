@@ -1,8 +1,9 @@
 #pragma once
 // Undoing a page's content coding as its bytes arrive: gzip and deflate (the
-// codings the program asks for), through zlib, or none. The undone page has
-// a size limit of its own, so that a small body that unpacks to gigabytes
-// ends at the limit without taking more memory.
+// codings the program asks for), through zlib, or none. A gzip body is every
+// member it holds, undone in turn, as gunzip and browsers read it. The undone
+// page has a size limit of its own, across all members, so that a small body
+// that unpacks to gigabytes ends at the limit without taking more memory.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -29,20 +30,24 @@ public:
 
   enum class State {
     kMore,       // takes more bytes
-    kEnded,      // the coded stream ended whole (its check passed); what comes after is not read
+    kEnded,      // the coded stream ended whole (its check passed), and (gzip) what
+                 // came after its last member begins no other; what comes after is not read
     kFailed,     // the stream is broken or fails its check: what came before stays
     kFull,       // the undone page reached the limit
   };
   // Undoes `bytes` and appends them to `page`.
   State take(std::string_view bytes, std::string& page);
   State state() const { return state_; }
-  // Whether the coded body ended where it should have: identity always; a
-  // coded one once its stream ended whole.
+  // Whether the coded body may end where it is: identity always; a coded one
+  // once its stream (gzip: each member that began) ended whole, or before
+  // any byte of it came (an empty body is an empty page).
   bool complete() const;
 
 private:
   struct Zlib;
-  State inflate_into(std::string_view bytes, std::string& page);
+  State begin_stream(std::string& page);
+  // Undoes what it can of `bytes`; leaves in them what follows the stream's end.
+  State inflate_into(std::string_view& bytes, std::string& page);
   const BodyCoding coding_;
   const std::size_t limit_;
   std::unique_ptr<Zlib> zlib_;

@@ -152,14 +152,16 @@ void HttpAnswer::take_head(std::string_view& bytes) {
       take_body(all);
       return;
     }
+    // The head's size counts up to and including its blank line; while that
+    // has not come, the head is longer than what came. So a head is refused
+    // by its own size, however its bytes were cut into reads.
     const std::size_t end = head_end(head_, from);
-    if (end == std::string::npos) {
-      if (head_.size() > kMostHeadBytes) {
-        parse_head(std::string_view(head_).substr(0, kMostHeadBytes));
-        finish(End::kIncomplete);
-      }
+    if (end == std::string::npos ? head_.size() >= kMostHeadBytes : end > kMostHeadBytes) {
+      parse_head(std::string_view(head_).substr(0, kMostHeadBytes));
+      finish(End::kIncomplete);
       return;
     }
+    if (end == std::string::npos) return;
     parse_head(std::string_view(head_).substr(0, end));
     std::string rest = head_.substr(end);
     head_.clear();
@@ -281,7 +283,9 @@ void HttpAnswer::take_body(std::string_view bytes) {
     case Framing::kToClose:
       body_bytes_ += bytes.size();
       if (!undo(bytes)) return;
-      // A coded stream carries its own end: it need not wait for the close.
+      // A deflate stream carries its own end: it need not wait for the close.
+      // A gzip body ends at the close (another member may follow the last
+      // one), or at bytes after a member that begin no other.
       if (decoder_->state() == BodyDecoder::State::kEnded && !framing_fault_) finish(End::kWhole);
       break;
     case Framing::kChunked:

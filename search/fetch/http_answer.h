@@ -22,7 +22,9 @@
 #include "search/fetch/body_coding.h"
 #include "search/fetch/fetch_limits.h"
 
-// An answer's head larger than this is no answer a search site gives.
+// An answer's head (its status line and headers, up to and including the
+// blank line that ends them; each interim answer's on its own) larger than
+// this is no answer a search site gives.
 constexpr std::size_t kMostHeadBytes = 64 * 1024;
 
 class HttpAnswer {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@ class ManualThreads {
 public:
   FetchTurns::StartThread starter() {
     return [this](std::function<void()> body) {
+      if (out_of_memory) throw std::bad_alloc();
       if (refuse) return false;
       bodies_.push_back(std::move(body));
       return true;
@@ -34,7 +36,11 @@ public:
     job.search = search;
     job.overtaken = overtaken;
     job.run = [this, name] { ran.push_back(name); };
-    job.dropped = [this, name](bool overtaken) { dropped.push_back(name + (overtaken ? " overtaken" : " no thread")); };
+    job.dropped = [this, name](JobDropped why) {
+      dropped.push_back(name + (why == JobDropped::kOvertaken  ? " overtaken"
+                                : why == JobDropped::kNoThread ? " no thread"
+                                                               : " out of memory"));
+    };
     return job;
   }
   std::size_t started_and_running() const { return bodies_.size(); }
@@ -56,6 +62,7 @@ public:
   }
 
   bool refuse = false;
+  bool out_of_memory = false;
   std::vector<std::string> ran;
   std::vector<std::string> dropped;
 
@@ -124,6 +131,29 @@ TEST(FetchTurns, WaitingJobsOfAnOvertakenSearchNeverStart) {
   turns.queue(threads.job(0, 6, "next"));
   threads.finish_all();
   EXPECT_EQ(threads.ran.back(), "next");
+}
+
+// Memory that runs out while a job's thread is started drops that job as
+// such, and its turn is free again: the queue goes on, nothing waits for
+// good, and the jobs behind it start as ever.
+TEST(FetchTurns, AThreadThatRunsOutOfMemoryDropsItsJobAndFreesItsTurn) {
+  ManualThreads threads;
+  FetchTurns turns(threads.starter(), 1);
+  turns.queue(threads.job(0, 1, "running"));
+  turns.queue(threads.job(0, 2, "waiting"));
+  turns.queue(threads.job(0, 3, "behind"));
+  threads.out_of_memory = true;
+  // "waiting" gets the turn and its thread fails; the turn goes on to
+  // "behind", whose thread fails too.
+  threads.finish_oldest();
+  EXPECT_EQ(threads.dropped, (std::vector<std::string>{"waiting out of memory", "behind out of memory"}));
+  EXPECT_EQ(turns.running(), 0u);
+  threads.out_of_memory = false;
+  turns.queue(threads.job(0, 4, "last"));
+  threads.finish_all();
+  EXPECT_EQ(threads.ran, (std::vector<std::string>{"running", "last"}));
+  EXPECT_EQ(turns.running(), 0u);
+  EXPECT_EQ(turns.waiting(), 0u);
 }
 
 // Waits until the turns count `running` running jobs (a job's turn ends a
@@ -209,8 +239,8 @@ TEST(FetchTurns, TheLimitsHoldWhileJobsEndOnTheirThreadsAndMoreAreQueued) {
         ++ran[search][site];
         ++ended;
       };
-      job.dropped = [&, site, search](bool was_overtaken) {
-        ++(was_overtaken ? dropped : lost)[search][site];
+      job.dropped = [&, site, search](JobDropped why) {
+        ++(why == JobDropped::kOvertaken ? dropped : lost)[search][site];
         ++ended;
       };
       turns.queue(std::move(job));

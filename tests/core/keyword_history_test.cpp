@@ -107,3 +107,34 @@ TEST(KeywordHistoryFile, LooksAtNoMoreThanItsLimitOfAHugeFile) {
 }
 
 }  // namespace
+
+// How the file stood at start-up decides what the run does with it: one
+// that is there but could not be read keeps what it holds for later runs.
+TEST(KeywordHistoryStart, AFileThatCouldNotBeReadIsNeverWritten) {
+  const std::string file = kBom + kJiluUtf8 + "\r\nubuntu\r\n";
+  struct Case {
+    const char* what;
+    int keep;
+    HistoryFileState state;
+    Keywords kept;
+    HistoryFileUse use;
+  } cases[] = {
+      {"read", 50, HistoryFileState::kRead, {"纪录片", "ubuntu"}, HistoryFileUse::kReplace},
+      {"read, keep 1", 1, HistoryFileState::kRead, {"纪录片"}, HistoryFileUse::kReplace},
+      {"missing", 50, HistoryFileState::kMissing, {}, HistoryFileUse::kReplace},
+      {"unreadable", 50, HistoryFileState::kUnreadable, {}, HistoryFileUse::kLeave},
+      {"keep 0 removes even what was read", 0, HistoryFileState::kRead, {}, HistoryFileUse::kRemove},
+      {"keep 0 with no file", 0, HistoryFileState::kMissing, {}, HistoryFileUse::kRemove},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeywordHistoryStart start = start_keyword_history(c.keep, c.state, file);
+    EXPECT_EQ(start.history.keywords(), c.kept);
+    EXPECT_EQ(start.file, c.use);
+    // A run whose file was left keeps its list all the same.
+    start.history.add("新词");
+    if (c.keep > 0) {
+      EXPECT_EQ(start.history.keywords().front(), "新词");
+    }
+  }
+}

@@ -645,7 +645,8 @@ TEST(SearchWorker, OverlappingSearchesShareWhatTheProgramShares) {
         run_site_page(1, "x", site, services);
         ++ended;
       };
-      job.dropped = [&, search, site](bool) {
+      job.dropped = [&, search, site](JobDropped why) {
+        EXPECT_EQ(why, JobDropped::kOvertaken);
         ++dropped[search][site];
         ++ended;
       };

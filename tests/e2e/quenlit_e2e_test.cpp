@@ -345,8 +345,10 @@ TEST(ProgramPagingInABatch, ThreeQuickClicksOnASlowSiteCollectThreePages) {
 
 // A site that answers as HTTP/1.1 servers and proxies do: the page by its
 // length on a connection it keeps open, in 64-byte chunks, gzip-compressed,
-// or after a 100 Continue. Each search shows exactly the page's ten rows and
-// its count within a few seconds, and the program asked for gzip.
+// gzip-compressed in two members (each half of the page one, in a chunk of
+// its own), or after a 100 Continue; and an empty gzip body. Each search
+// shows exactly the page's rows and its count within a few seconds, and the
+// program asked for gzip.
 TEST(ProgramOnAnHttp11Site, EachWayOfEndingABodyShowsTheWholePage) {
   std::vector<PageHit> ten;
   for (int i = 1; i <= 10; ++i) {
@@ -380,6 +382,18 @@ TEST(ProgramOnAnHttp11Site, EachWayOfEndingABodyShowsTheWholePage) {
                  "\r\n\r\n" + body)) {
         hold_open();
       }
+    } else if (target.find("/members_") != std::string::npos) {
+      // zlib's gzip of each half on its own, one after the other.
+      const size_t half = page.size() / 2;
+      if (!c.send("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
+      for (const std::string& member : {compressed(page.substr(0, half)), compressed(page.substr(half))}) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", member.size());
+        if (!c.send(size + member + "\r\n")) return;
+      }
+      if (c.send("0\r\n\r\n")) hold_open();
+    } else if (target.find("/emptygzip_") != std::string::npos) {
+      if (c.send("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n")) hold_open();
     } else if (target.find("/continue_") != std::string::npos) {
       c.send("HTTP/1.1 100 Continue\r\n\r\n" + FixtureHttpServer::response(200, "OK", page));
     }
@@ -389,17 +403,26 @@ TEST(ProgramOnAnHttp11Site, EachWayOfEndingABodyShowsTheWholePage) {
   MainWindow ui;
   ASSERT_NO_FATAL_FAILURE(start_program(settings_for(site), started, ui));
   const RemoteList list(started->process(), ui.list);
-  for (const wchar_t* keyword : {L"length", L"chunks", L"gzip", L"continue"}) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(keyword)));
+  const struct {
+    const wchar_t* keyword;
+    const wchar_t* status;
+    int rows;
+  } searches[] = {
+      {L"length", L"搜索完毕共获取【10】条信息", 10},   {L"chunks", L"搜索完毕共获取【10】条信息", 10},
+      {L"gzip", L"搜索完毕共获取【10】条信息", 10},     {L"members", L"搜索完毕共获取【10】条信息", 10},
+      {L"emptygzip", L"搜索完毕共获取【0】条信息", 0}, {L"continue", L"搜索完毕共获取【10】条信息", 10},
+  };
+  for (const auto& search : searches) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(search.keyword)));
     const DWORD clicked = GetTickCount();
     const size_t asked = site.request_count();
-    search_for(ui, keyword);
+    search_for(ui, search.keyword);
     // Asked: the search before it is over, its status gone.
     ASSERT_TRUE(wait_until([&] { return site.request_count() > asked; }, kStepLimitMs));
-    ASSERT_TRUE(wait_for_status(ui, L"搜索完毕共获取【10】条信息"))
-        << "status: " << testing::PrintToString(text_of(ui.status));
+    ASSERT_TRUE(wait_for_status(ui, search.status)) << "status: " << testing::PrintToString(text_of(ui.status));
     EXPECT_LT(GetTickCount() - clicked, 5000u);
-    ASSERT_EQ(list.rows(), 10);
+    ASSERT_EQ(list.rows(), search.rows);
+    if (search.rows == 0) continue;
     EXPECT_EQ(list.cell(0, 1), L"第1条 纪录片");
     EXPECT_EQ(list.cell(9, 1), L"第10条 纪录片");
     EXPECT_EQ(list.cell(9, 5), L"0000000000000000000000000000000000000010");
@@ -982,6 +1005,29 @@ TEST_F(ProgramKeepingKeywords, KeepTwoKeepsTheTwoNewest) {
   std::string kept;
   ASSERT_TRUE(program.read_file(kHistoryFile, &kept));
   EXPECT_EQ(kept, kHistoryMark + "three\r\ntwo\r\n");
+}
+
+// Another program (a sync or backup tool) holds 搜索记录.txt without sharing
+// while quenlit starts, and lets it go before the search: the file is left
+// as it was, every keyword in it kept for the next run.
+TEST_F(ProgramKeepingKeywords, AFileHeldWithoutSharingAtStartUpKeepsEveryKeyword) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ProgramUnderTest& program = *started;
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
+  const std::string kept_before = kHistoryMark + "one\r\n" + kJiluUtf8 + "\r\nthree\r\n";
+  ASSERT_TRUE(program.write_file(kHistoryFile, kept_before));
+  {
+    const std::wstring path = program.folder() + kHistoryFile;
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::unique_ptr<void, decltype(&CloseHandle)> holder(held, CloseHandle);
+    ASSERT_NO_FATAL_FAILURE(restart_program(program, ui));
+  }
+  ASSERT_NO_FATAL_FAILURE(search_and_wait(site, ui, L"新词", 1));
+  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
+  std::string kept;
+  ASSERT_TRUE(program.read_file(kHistoryFile, &kept));
+  EXPECT_EQ(kept, kept_before);
 }
 
 }  // namespace

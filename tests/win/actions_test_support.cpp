@@ -147,6 +147,7 @@ struct DiskState {
   std::wstring path;
   bool takes_new_files = true;
   unsigned long long room = 0;
+  bool mapped = false;
   FileCalls real{};
 };
 DiskState g_disk;
@@ -194,11 +195,23 @@ BOOL simulated_write(HANDLE file, const void* bytes, DWORD count, DWORD* written
   return FALSE;
 }
 
+// A file that another program maps cannot be made shorter.
+BOOL simulated_set_end(HANDLE file) {
+  LARGE_INTEGER at{}, size{};
+  if (g_disk.mapped && SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT) && GetFileSizeEx(file, &size) &&
+      at.QuadPart < size.QuadPart) {
+    SetLastError(ERROR_USER_MAPPED_FILE);
+    return FALSE;
+  }
+  return g_disk.real.set_end(file);
+}
+
 }  // namespace
 
-SimulatedExportDisk::SimulatedExportDisk(const std::wstring& path, bool takes_new_files, unsigned long long room_bytes)
-    : previous_(replace_file_calls(FileCalls{simulated_create, simulated_write})) {
-  g_disk = DiskState{path, takes_new_files, room_bytes, previous_};
+SimulatedExportDisk::SimulatedExportDisk(const std::wstring& path, bool takes_new_files, unsigned long long room_bytes,
+                                         bool mapped)
+    : previous_(replace_file_calls(FileCalls{simulated_create, simulated_write, simulated_set_end})) {
+  g_disk = DiskState{path, takes_new_files, room_bytes, mapped, previous_};
 }
 
 SimulatedExportDisk::~SimulatedExportDisk() { replace_file_calls(previous_); }

@@ -75,10 +75,13 @@ private:
 // no new file may be made (when `takes_new_files` is false), and whose files
 // named like `path` (the export file and what is made beside it) may hold
 // `room_bytes` together, as on a nearly full disk: a write that would grow
-// them beyond writes what fits and fails with ERROR_DISK_FULL.
+// them beyond writes what fits and fails with ERROR_DISK_FULL. When `mapped`,
+// the files are mapped by another program, as a viewer maps what it shows:
+// none of them can be cut (ERROR_USER_MAPPED_FILE).
 class SimulatedExportDisk {
 public:
-  SimulatedExportDisk(const std::wstring& path, bool takes_new_files, unsigned long long room_bytes);
+  SimulatedExportDisk(const std::wstring& path, bool takes_new_files, unsigned long long room_bytes,
+                      bool mapped = false);
   ~SimulatedExportDisk();
   SimulatedExportDisk(const SimulatedExportDisk&) = delete;
   SimulatedExportDisk& operator=(const SimulatedExportDisk&) = delete;

@@ -11,6 +11,7 @@
 #include "app/message_loop_win32.h"
 #include "tests/win/search_test_support.h"
 #include "tests/win/window_test_support.h"
+#include "win32/handles_win32.h"
 
 namespace {
 
@@ -236,6 +237,28 @@ TEST(KeywordHistoryFile, KeepZeroRemovesTheFileAndKeepsNothing) {
   ASSERT_TRUE(site.wait_for_workers(1));
   EXPECT_TRUE(remembered_keywords().empty());
   EXPECT_EQ(GetFileAttributesW(folder.file().c_str()), INVALID_FILE_ATTRIBUTES) << "keep=0 wrote the file";
+}
+
+// Another program (a sync or backup tool) held the file without sharing
+// while the run began: the run never writes it, so every keyword it holds
+// is there for the next run. The list is kept for this run alone.
+TEST(KeywordHistoryFile, AFileThatCouldNotBeReadAtStartUpIsLeftAsItWas) {
+  TempFolder folder;
+  const std::string held = kMark + "abc\r\n" + kJiluUtf8 + "\r\nxyz\r\n";
+  ASSERT_TRUE(write_bytes(folder.file(), held));
+  SearchSiteFixture site;
+  {
+    UniqueHandle holder(CreateFileW(folder.file().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(holder.get(), INVALID_HANDLE_VALUE);
+    load_keyword_history(keeping(50), folder.file());
+  }
+  MessageBoxAnswerer answerer({IDOK});
+  SetWindowTextW(keyword_box(), L"新词");
+  SendMessageW(control_handle(Control::SearchButton), BM_CLICK, 0, 0);
+  ASSERT_TRUE(site.wait_for_workers(1));
+  EXPECT_EQ(answerer.answered(), 0u);
+  EXPECT_EQ(remembered_keywords(), std::vector<Text>{"新词"});
+  EXPECT_EQ(read_bytes(folder.file()), held);
 }
 
 // A file that another run left with keep=2 and more lines: the newest two.

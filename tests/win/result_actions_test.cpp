@@ -543,6 +543,38 @@ TEST(ActionsExport, AFileHeldOpenWithSharingIsStillWritten) {
   }
 }
 
+// A viewer that maps the file keeps it from being cut, and a folder that
+// takes no new file leaves the export to write over the old file: what
+// follows the new text is blank lines, never the rest of the old one.
+TEST(ActionsExport, AFileThatCannotBeCutEndsInBlankLinesNotInTheOldText) {
+  MainWindowFixture fixture;
+  ASSERT_TRUE(fixture.window());
+  result_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
+  const std::string expected =
+      "片名 第一批 aaaa创建日期:2024-01-02  文件大小:1.5 GB\r\n"
+      "磁力链接 magnet:?xt=urn:btih:aaaa&xl\r\n"
+      "迅雷链接 magnet:?xt=urn:btih:aaaa&xl\r\n";  // 122 bytes
+  // Longer than the new text by an even and by an odd count.
+  for (const std::size_t longer_by : {58u, 77u}) {
+    SCOPED_TRACE(longer_by);
+    ExportFileGuard file;
+    const std::string old_text = std::string(expected.size() + longer_by - 8, '.') + "OLD TAIL";
+    ASSERT_TRUE(file.write(old_text));
+    std::optional<SimulatedExportDisk> disk(std::in_place, file.path(), false, 1u << 20, true);
+    MessageBoxAnswerer answerer({IDNO});
+    send_menu_command(kMenuExportAll);
+    ASSERT_EQ(answerer.answered(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, L"写出成功！是否立即查看？");
+    disk.reset();
+    const std::optional<std::string> now = file.contents();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->size(), old_text.size());
+    EXPECT_EQ(now->substr(0, expected.size()), expected);
+    EXPECT_EQ(now->find_first_not_of("\r\n", expected.size()), std::string::npos) << *now;
+    EXPECT_TRUE(file.leftovers().empty());
+  }
+}
+
 TEST(ActionsMenu, ARightPressOnTheListShowsTheMenuBesideTheCursorAndItsChoiceRuns) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());

@@ -15,7 +15,9 @@
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
 #include "search/page/result_rows.h"
+#include "search/search_batch.h"
 #include "tests/win/actions_test_support.h"
+#include "tests/win/search_test_support.h"
 #include "tests/win/window_test_support.h"
 #include "win32/list_cells_win32.h"
 
@@ -118,6 +120,78 @@ TEST(ResultListMemory, RunningOutWhileTakingHitsKeepsEveryHitWholeAndSaysSo) {
   // The list learns its length as ever.
   HWND list = control_handle(Control::ResultList);
   EXPECT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 2000));
+}
+
+void click_next_page() { SendMessageW(control_handle(Control::NextPage), BM_CLICK, 0, 0); }
+
+// Memory that runs out at any allocation of a 下一页 that joins a running
+// batch: nothing leaves the window procedure, and a page that was taken into
+// the batch either comes or ends the batch, with "搜索失败：内存不足". No
+// page command joins a batch that has ended, and the next one's search ends
+// as ever. Every allocation of the command is made to fail in turn, until one
+// command goes through untouched.
+TEST(ResultListMemory, RunningOutWhileAPageIsAskedForNeverLeavesItsBatchWaiting) {
+  SearchSiteFixture site;
+  SetWindowTextW(control_handle(Control::KeywordBox), L"abc");
+  bool went_through = false;
+  for (long failing = 0; failing < 400 && !went_through; ++failing) {
+    SCOPED_TRACE(failing);
+    click_next_page();  // a batch of its own, whose page waits for the window
+    const SearchBatch* batch = newest_search();
+    ASSERT_TRUE(batch && batch->running());
+    const std::uint64_t ticket = batch->ticket()->number;
+    const std::size_t pages = batch->page_count();
+    bool failed = false;
+    {
+      FailOneAllocation fail(failing);
+      click_next_page();
+      failed = fail.disarm();
+    }
+    went_through = !failed;
+    batch = newest_search();
+    ASSERT_EQ(batch->ticket()->number, ticket) << "the page command began a search of its own";
+    if (failed) {
+      EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索失败：内存不足");
+      // A page taken into the batch whose jobs could not all be queued.
+      if (batch->page_count() > pages) EXPECT_FALSE(batch->running());
+    }
+    // Either way the batch ends, and the next command is a search of its own.
+    ASSERT_TRUE(pump_until([&] { return !newest_search()->running(); }, 20000)) << "the batch never ended";
+    click_next_page();
+    EXPECT_NE(newest_search()->ticket()->number, ticket);
+    EXPECT_TRUE(pump_until([] { return wide_control_text(Control::StatusLabel) == L"搜索完毕共获取【2】条信息"; }, 20000))
+        << testing::PrintToString(wide_control_text(Control::StatusLabel));
+  }
+  EXPECT_TRUE(went_through) << "every allocation of a page command failed in turn, and still more came";
+}
+
+// Memory that runs out at any allocation while the window takes a page's
+// rows and its end: the search ends with a status that says what happened,
+// "搜索失败：内存不足" or its final one, and nothing leaves the window
+// procedure. Every allocation on the window's thread is made to fail in
+// turn, until one search comes whole untouched.
+TEST(ResultListMemory, RunningOutWhileAPageEndsEndsItsSearchAndSaysSo) {
+  SearchSiteFixture site;
+  SetWindowTextW(control_handle(Control::KeywordBox), L"abc");
+  bool went_through = false;
+  for (long failing = 0; failing < 400 && !went_through; ++failing) {
+    SCOPED_TRACE(failing);
+    click_next_page();
+    bool failed = false;
+    {
+      FailOneAllocation fail(failing);
+      EXPECT_TRUE(pump_until([] { return !newest_search()->running(); }, 20000)) << "the search never ended";
+      failed = fail.disarm();
+    }
+    went_through = !failed;
+    const std::wstring status = wide_control_text(Control::StatusLabel);
+    if (failed) {
+      EXPECT_TRUE(status == L"搜索失败：内存不足" || status == L"搜索完毕共获取【2】条信息") << testing::PrintToString(status);
+    } else {
+      EXPECT_EQ(status, L"搜索完毕共获取【2】条信息");
+    }
+  }
+  EXPECT_TRUE(went_through) << "every allocation of a page's end failed in turn, and still more came";
 }
 
 // A title of megabytes: a paint asks for what a column can show (a buffer of

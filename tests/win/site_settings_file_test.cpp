@@ -11,6 +11,7 @@
 #include "search/settings/site.h"
 #include "search/fetch/site_address.h"
 #include "tests/win/window_test_support.h"
+#include "win32/wide_text_win32.h"
 
 namespace {
 
@@ -198,6 +199,27 @@ TEST(SiteSettingsFile, EachIniFileInTheSitesFolderIsOneFurtherSite) {
                           L"没有用上的设置沿用 quenlit.ini 中第一个网站的值。\r\n\r\n"
                           L"网站文件 " + sites.folder() + L"\\empty.ini 有误：\r\n"
                           L"文件中没有写 address，这个网站没有用上。\r\n\r\n这次不搜索这个网站。");
+}
+
+// Of more than 64 site files, the first 64 by name are used, whatever order
+// the file system keeps them in, and the message says how many were left.
+TEST(SiteSettingsFile, OfMoreThan64SiteFilesTheFirstByNameAreUsed) {
+  SettingsFileBesideTheProgram file;
+  ASSERT_TRUE(file.write("[site]\r\nname=first\r\naddress=a\r\n"));
+  SiteFolderBesideTheProgram sites;
+  // s00 to s69, every other one in capitals, made in an order of their own.
+  const auto stem = [](int i) { return std::wstring(i % 2 ? L"S" : L"s") + (i < 10 ? L"0" : L"") + std::to_wstring(i); };
+  for (int step = 0; step < 70; ++step) {
+    const int i = (step * 37 + 11) % 70;
+    ASSERT_TRUE(sites.write(stem(i) + L".ini", "[site]\r\naddress=site" + std::to_string(i) + ".example\r\n"));
+  }
+  std::shared_ptr<const SearchSettings> settings;
+  const std::vector<SeenMessageBox> seen = load_answering_ok(&settings);
+  std::vector<Text> expected{"first"};
+  for (int i = 0; i < 64; ++i) expected.push_back(from_wide(stem(i)));
+  EXPECT_EQ(names_of(settings), expected);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, L"网站文件夹 " + sites.folder() + L" 中的 .ini 文件超过 64 个，按文件名只用了前 64 个，其余 6 个没有用上。");
 }
 
 // A quenlit.ini that cannot be read sends nothing: no site of the folder
