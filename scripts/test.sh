@@ -1,6 +1,9 @@
 #!/bin/bash
-# Builds and runs every test: the native core tests (built with ASan and UBSan)
-# and the Windows tests (mingw build under Wine in Xvfb, through ctest).
+# Builds and runs every test: the native core tests, built once with ASan and
+# UBSan and once more with ThreadSanitizer (which can't share a build with
+# ASan: build-native-tsan, core_tests only), and the Windows tests (mingw
+# build under Wine in Xvfb, through ctest). Any sanitizer's report fails the
+# run: UBSan does not recover, and TSAN_OPTIONS below make a race end its test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -10,6 +13,14 @@ echo "== native core tests (ASan + UBSan)"
 cmake -S "$root" -B "$root/build-native-asan" -DQUENLIT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build-native-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-native-asan" --output-on-failure
+
+echo "== native core tests (ThreadSanitizer)"
+cmake -S "$root" -B "$root/build-native-tsan" -DQUENLIT_SANITIZE_THREAD=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$root/build-native-tsan" -j"$jobs" --target core_tests
+# A data race or a lock-order inversion ends its test at once, failed (exit
+# code 66). No report is suppressed.
+TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
+  ctest --test-dir "$root/build-native-tsan" -R '^core_tests\.' --output-on-failure
 
 echo "== Windows build and tests under Wine"
 cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <condition_variable>
@@ -183,6 +185,88 @@ TEST(FetchTurns, AJobRunsOnAThreadOfItsOwn) {
   }
   EXPECT_NE(ran_on, std::this_thread::get_id());
   EXPECT_TRUE(wait_running(turns, 0));
+}
+
+
+// How many jobs of each site and of each search run at once, and the most
+// there ever were; safe from any thread.
+template <std::size_t kSites, std::size_t kSearches>
+class Overlap {
+public:
+  void begin(std::size_t site, std::size_t search) {
+    raise(most_per_site_, ++per_site_[site]);
+    raise(most_per_search_, ++per_search_[search]);
+  }
+  void end(std::size_t site, std::size_t search) {
+    --per_site_[site];
+    --per_search_[search];
+  }
+  int most_per_site() const { return most_per_site_; }
+  int most_per_search() const { return most_per_search_; }
+
+private:
+  static void raise(std::atomic<int>& most, int now) {
+    for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+    }
+  }
+  std::array<std::atomic<int>, kSites> per_site_{};
+  std::array<std::atomic<int>, kSearches> per_search_{};
+  std::atomic<int> most_per_site_{0}, most_per_search_{0};
+};
+
+// The program's own threads, many jobs at once: jobs end on their own threads
+// and start the next while the window's thread goes on queuing, and one
+// search is overtaken meanwhile. The limits hold throughout, every job of
+// the other searches runs once, and each job of the overtaken one either ran
+// or was dropped as overtaken, once.
+TEST(FetchTurns, TheLimitsHoldWhileJobsEndOnTheirThreadsAndMoreAreQueued) {
+  constexpr std::size_t kSites = 10, kSearches = 8, kOvertaken = 4;
+  FetchTurns turns;
+  Overlap<kSites, kSearches> overlap;
+  std::array<std::array<std::atomic<int>, kSites>, kSearches> ran{}, dropped{}, lost{};
+  std::atomic<std::size_t> ended{0};
+  StopSignal overtaken;
+  for (std::size_t search = 0; search < kSearches; ++search) {
+    for (std::size_t site = 0; site < kSites; ++site) {
+      FetchJob job;
+      job.site = site;
+      job.search = search;
+      if (search == kOvertaken) job.overtaken = &overtaken;
+      job.run = [&, site, search] {
+        overlap.begin(site, search);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        overlap.end(site, search);
+        ++ran[search][site];
+        ++ended;
+      };
+      job.dropped = [&, site, search](JobDropped why) {
+        ++(why == JobDropped::kOvertaken ? dropped : lost)[search][site];
+        ++ended;
+      };
+      turns.queue(std::move(job));
+    }
+    if (search == kOvertaken) overtaken.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (int i = 0; i < 2000 && ended < kSites * kSearches; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(ended, kSites * kSearches);
+  // Every job has told its end; the turns are given back a moment later.
+  ASSERT_TRUE(wait_running(turns, 0));
+  EXPECT_EQ(turns.waiting(), 0u);
+  EXPECT_LE(overlap.most_per_site(), static_cast<int>(kPagesPerSite));
+  EXPECT_LE(overlap.most_per_search(), static_cast<int>(kSitesPerSearch));
+  for (std::size_t search = 0; search < kSearches; ++search) {
+    for (std::size_t site = 0; site < kSites; ++site) {
+      SCOPED_TRACE("search " + std::to_string(search) + ", site " + std::to_string(site));
+      EXPECT_EQ(lost[search][site], 0);
+      if (search == kOvertaken) {
+        EXPECT_EQ(ran[search][site] + dropped[search][site], 1);
+      } else {
+        EXPECT_EQ(ran[search][site], 1);
+        EXPECT_EQ(dropped[search][site], 0);
+      }
+    }
+  }
 }
 
 }  // namespace

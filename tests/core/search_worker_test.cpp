@@ -1,6 +1,8 @@
 #include "search/run/search_worker.h"
 
 #include "search/results/search_status.h"
+#include "search/run/fetch_turns.h"
+#include "search/run/search_ticket.h"
 
 #include <gtest/gtest.h>
 
@@ -589,6 +591,90 @@ TEST(SearchWorker, PagesOfOneSearchHandTheirHitsOverOneWholePageAtATime) {
       ASSERT_EQ(hit.cells[kColTitle], "title " + std::to_string(i));
     }
   }
+}
+
+
+// Searches as the program runs them: each site's page a job of the fetch
+// turns on a thread of its own, and each newer search taking a ticket that
+// overtakes the one before while its pages still run. The pages share the
+// page text, the memory of which address answered, and their search's
+// ticket. Every page of the newest search ends with all of its hits, every
+// page of an overtaken one ends once (with its page or without) or is
+// dropped, and each site's answering address is remembered.
+TEST(SearchWorker, OverlappingSearchesShareWhatTheProgramShares) {
+  constexpr std::size_t kSites = 4, kSearches = 5;
+  constexpr int kHits = 50;
+  SearchSettings sites;
+  for (std::size_t site = 0; site < kSites; ++site) {
+    Site one = built_in_site();
+    one.addresses.clear();
+    for (const char* host : {"http://gone", "http://here"}) {
+      const SiteAddressRead read = read_site_address(host + std::to_string(site), [](const Text& value) { return value; });
+      ASSERT_TRUE(read.address);
+      one.addresses.push_back(*read.address);
+    }
+    sites.sites.push_back(one);
+  }
+  const auto settings = std::make_shared<const SearchSettings>(sites);
+  const std::string page = page_of(kHits);
+  const auto fetch = [&page](const HttpTarget& target, const FetchRoute&, const FetchWatch& watch) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (address_text(target).rfind("http://gone", 0) == 0) return FetchResult{"", FetchOutcome::kUnreachable, 0};
+    watch.tell_arrived(0);
+    watch.tell_arrived(page.size());
+    return FetchResult{page, FetchOutcome::kWhole, 200};
+  };
+
+  FetchTurns turns;
+  SearchTickets tickets;
+  PageTextSlot page_text;
+  AddressMemory memory;
+  FakeWindow windows[kSearches][kSites];  // each page's own
+  std::atomic<int> dropped[kSearches][kSites] = {};
+  std::atomic<std::size_t> ended{0};
+  for (std::size_t search = 0; search < kSearches; ++search) {
+    const std::shared_ptr<SearchTicket> ticket = tickets.take();
+    for (std::size_t site = 0; site < kSites; ++site) {
+      FetchJob job;
+      job.site = site;
+      job.search = ticket->number;
+      job.overtaken = &ticket->stale;
+      job.run = [&, ticket, search, site] {
+        const SearchServices services{settings, fetch, [] { std::this_thread::yield(); }, windows[search][site],
+                                      page_text, &memory, &ticket->stale, &ticket->hand_over};
+        run_site_page(1, "x", site, services);
+        ++ended;
+      };
+      job.dropped = [&, search, site](JobDropped why) {
+        EXPECT_EQ(why, JobDropped::kOvertaken);
+        ++dropped[search][site];
+        ++ended;
+      };
+      turns.queue(std::move(job));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (int i = 0; i < 2000 && ended < kSites * kSearches; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(ended, kSites * kSearches);
+  for (int i = 0; i < 2000 && turns.running() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(turns.running(), 0u);
+
+  for (std::size_t search = 0; search < kSearches; ++search) {
+    for (std::size_t site = 0; site < kSites; ++site) {
+      SCOPED_TRACE("search " + std::to_string(search) + ", site " + std::to_string(site));
+      const FakeWindow& window = windows[search][site];
+      if (search + 1 == kSearches) {
+        EXPECT_EQ(dropped[search][site], 0);
+        ASSERT_EQ(window.ends.size(), 1u);
+        EXPECT_EQ(window.ends[0].outcome, FetchOutcome::kWhole);
+        EXPECT_EQ(window.handed.size(), static_cast<std::size_t>(kHits));
+      } else {
+        EXPECT_EQ(window.ends.size() + dropped[search][site], 1u);
+        EXPECT_TRUE(window.handed.empty() || window.handed.size() == static_cast<std::size_t>(kHits));
+      }
+    }
+  }
+  for (std::size_t site = 0; site < kSites; ++site) EXPECT_EQ(memory.answered_last(site), std::optional<std::size_t>(1));
 }
 
 }  // namespace
