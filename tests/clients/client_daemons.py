@@ -188,7 +188,10 @@ def main():
         sys.exit(subprocess.call(command, env=env))
     os.makedirs(work, exist_ok=True)
     started = time.monotonic()
-    harness = Harness(work)
+    try:
+        harness = Harness(work)
+    except RuntimeError as error:
+        raise SystemExit(f"client_daemons: {error}")
     control = None
     status = 1
     try:

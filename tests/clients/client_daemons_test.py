@@ -166,7 +166,7 @@ class ClientDaemons(unittest.TestCase):
         options = reply["result"]
         for key, value in {"enable-dht": "false", "enable-dht6": "false", "bt-enable-lpd": "false",
                            "enable-peer-exchange": "false", "bt-exclude-tracker": "*",
-                           "rpc-listen-all": "false", "disable-ipv6": "true"}.items():
+                           "rpc-listen-all": "false", "disable-ipv6": "true", "interface": "127.0.0.1"}.items():
             self.assertEqual(options.get(key), value, key)
         qbittorrent = Qbittorrent()
         qbittorrent.login()

@@ -171,6 +171,7 @@ class Aria2(Client):
                 f"--rpc-listen-port={self.rpc_port}", f"--rpc-secret={self.secret}",
                 "--enable-dht=false", "--enable-dht6=false", "--bt-enable-lpd=false",
                 "--enable-peer-exchange=false", "--bt-exclude-tracker=*", "--disable-ipv6=true",
+                "--interface=127.0.0.1",
                 f"--listen-port={self.peer_port}",
                 f"--dht-file-path={os.path.join(self.folder, 'dht.dat')}",
                 f"--dir={self.downloads}", f"--input-file={session}", f"--save-session={session}",

@@ -8,9 +8,9 @@ test runs share, so the test command itself cannot move into the namespace;
 instead each client's port is relayed from the same port on the machine's
 127.0.0.1. The relay's sockets towards a client are created on a thread
 that entered the namespace (setns), which needs CAP_SYS_ADMIN (root, as on
-the project's machines and CI). Without it the clients run on the
-machine's own loopback, kept there by their settings alone, and a warning
-says so.
+the project's machines and CI); without it the run fails. Only with
+QUENLIT_CLIENTS_NAMESPACE=0 in the environment (to check that the settings
+alone keep the clients local) do they run on the machine's own loopback.
 """
 import ctypes
 import os
@@ -28,6 +28,10 @@ class LoopbackNamespace:
     def __init__(self):
         self.holder = None
         self.fd = None
+        if os.environ.get("QUENLIT_CLIENTS_NAMESPACE") == "0":
+            print("client_daemons: QUENLIT_CLIENTS_NAMESPACE=0: the clients run on this machine's loopback, "
+                  "kept there by their settings alone", file=sys.stderr)
+            return
         try:
             self.holder = subprocess.Popen(
                 ["setpriv", "--pdeathsig", "KILL", "unshare", "--net", "--",
@@ -40,9 +44,9 @@ class LoopbackNamespace:
             self.inner_socket().close()  # can a thread enter it?
         except OSError as error:
             self.close()
-            print(f"client_daemons: no network namespace of their own for the clients ({error}); "
-                  "they run on this machine's loopback, kept there by their settings alone",
-                  file=sys.stderr)
+            raise RuntimeError(f"no network namespace for the clients ({error}): run as root, or with "
+                               "QUENLIT_CLIENTS_NAMESPACE=0 on this machine's loopback, kept there by "
+                               "the clients' settings alone") from error
 
     @property
     def isolated(self):
