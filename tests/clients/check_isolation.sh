@@ -49,7 +49,7 @@ for mode in 1 0; do
     | grep -v -E -e '"(127\.0\.0\.1|::1|0\.0\.0\.0|::)"' || true)"
   if [ -n "$beyond" ]; then
     echo "calls to addresses beyond this machine (pid, call, result):"
-    echo "$beyond" | sed -E 's/^([0-9]+) ([a-z]+)\(.*(inet_addr|inet_pton)\(([^)]*)\).*\) += (.*)$/  \1 \2 \4 = \5/'
+    echo "$beyond" | sed 's/^/  /'
     if [ "$mode" = 1 ] && echo "$beyond" | grep -v -q -E '= -1 E(NETUNREACH|HOSTUNREACH|ADDRNOTAVAIL)'; then
       echo "FAIL: such a call succeeded in the namespace"; failed=1
     fi
@@ -57,4 +57,4 @@ for mode in 1 0; do
   echo "system calls by kind:"
   grep -o -E '^[0-9]+ +(connect|sendto|sendmsg|sendmmsg|bind)' "$work/syscalls-$mode.txt" | awk '{print $2}' | sort | uniq -c
 done
-[ "$failed" = 0 ] && echo "nothing beyond this machine" || { echo "FAILED"; exit 1; }
+[ "$failed" = 0 ] && echo "in the namespace: nothing beyond this machine" || { echo "FAILED"; exit 1; }

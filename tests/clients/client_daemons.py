@@ -69,6 +69,11 @@ class Harness:
 
     def __init__(self, work):
         self.folder = os.path.join(work, f"run-{os.getpid()}")
+        # the folders of runs that were killed before they could remove theirs
+        for name in os.listdir(work):
+            pid = name[len("run-"):]
+            if name.startswith("run-") and pid.isdigit() and not os.path.exists(f"/proc/{pid}"):
+                shutil.rmtree(os.path.join(work, name), ignore_errors=True)
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
         self.namespace = LoopbackNamespace()
@@ -94,12 +99,9 @@ class Harness:
         return env
 
     def stop(self):
-        # at once: each takes up to a second to end cleanly
-        threads = [threading.Thread(target=c.stop) for c in self.clients.values()]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        # nothing they hold is kept: their folder goes
+        for client in self.clients.values():
+            client.stop(keep=False)
         self.namespace.close()
 
     def log_tails(self):

@@ -116,12 +116,17 @@ class Client:
             time.sleep(0.1)
         self.relay.open()
 
-    def stop(self):
+    def stop(self, keep=True):
+        """Ends the client: cleanly when what it holds is to be `keep`t (aria2
+        then takes a second), else at once."""
         started = time.monotonic()
         self.relay.close()
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGCONT)  # a frozen client ends too
-            self.process.terminate()
+            if keep:
+                self.process.terminate()
+            else:
+                self.process.kill()
             try:
                 self.process.wait(timeout=15)
             except subprocess.TimeoutExpired:
