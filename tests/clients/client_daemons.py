@@ -57,9 +57,11 @@ import threading
 import time
 import urllib.parse
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "support")]
 from daemons import KINDS  # noqa: E402
 from loopback_net import LoopbackNamespace, free_port  # noqa: E402
+from wrapped_command import wrapped_command  # noqa: E402
 
 WAIT_LIMIT = 60
 
@@ -182,13 +184,7 @@ def control_handler(harness):
 
 
 def main():
-    if len(sys.argv) < 4 or sys.argv[2] != "--":
-        raise SystemExit(__doc__)
-    work, command = sys.argv[1], sys.argv[3:]
-    env = {k: v for k, v in os.environ.items() if k.lower() not in ("http_proxy", "https_proxy", "all_proxy")}
-    if "--gtest_list_tests" in command:
-        sys.exit(subprocess.call(command, env=env))
-    os.makedirs(work, exist_ok=True)
+    work, command, env = wrapped_command(__doc__)
     started = time.monotonic()
     try:
         harness = Harness(work)

@@ -19,6 +19,7 @@ import time
 import urllib.parse
 
 from loopback_net import Relay, free_port
+from wrapped_command import environment_without_proxies
 
 START_LIMIT = 60  # seconds for a client to answer its RPC (qBittorrent takes ~1 s when idle)
 REQUEST_LIMIT = 10
@@ -92,7 +93,7 @@ class Client:
     def launch(self):
         """Starts the process. The thread that calls this must live as long as
         the client: the client ends with it (so that none outlives the wrapper)."""
-        env = {k: v for k, v in os.environ.items() if k.lower() not in ("http_proxy", "https_proxy", "all_proxy")}
+        env = environment_without_proxies()
         env.update(HOME=self.folder, XDG_CONFIG_HOME=os.path.join(self.folder, ".config"),
                    XDG_DATA_HOME=os.path.join(self.folder, ".local"), XDG_CACHE_HOME=os.path.join(self.folder, ".cache"))
         with open(self.log_path, "a") as log:
