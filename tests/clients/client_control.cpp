@@ -42,7 +42,8 @@ LocalAnswer ask_local_http(int port, const std::string& request, int seconds) {
   std::string bytes;
   char buffer[16384];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return answer;
     fd_set readable;
     FD_ZERO(&readable);

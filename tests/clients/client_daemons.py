@@ -60,7 +60,7 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "support")]
 from daemons import KINDS  # noqa: E402
-from loopback_net import LoopbackNamespace, free_port  # noqa: E402
+from loopback_net import LoopbackNamespace  # noqa: E402
 from wrapped_command import wrapped_command  # noqa: E402
 
 WAIT_LIMIT = 60
@@ -93,7 +93,8 @@ class Harness:
             client.wait_until_ready()
 
     def environment(self, control_port):
-        env = {"QUENLIT_CLIENTS_CLOSED": str(free_port()), "QUENLIT_CLIENTS_CONTROL": str(control_port),
+        env = {"QUENLIT_CLIENTS_CLOSED": str(self.namespace.new_port(inside=False)),
+               "QUENLIT_CLIENTS_CONTROL": str(control_port),
                "QUENLIT_CLIENTS_ISOLATED": "1" if self.namespace.isolated else "0"}
         for name, client in self.clients.items():
             for suffix, value in client.environment().items():

@@ -18,7 +18,7 @@ import subprocess
 import time
 import urllib.parse
 
-from loopback_net import Relay, free_port
+from loopback_net import Relay
 from wrapped_command import environment_without_proxies
 
 START_LIMIT = 60  # seconds for a client to answer its RPC (qBittorrent takes ~1 s when idle)
@@ -57,8 +57,8 @@ class Client:
         os.makedirs(folder, exist_ok=True)
         self.downloads = os.path.join(folder, "downloads")
         os.makedirs(self.downloads, exist_ok=True)
-        self.rpc_port = free_port()  # the same inside the namespace and on this machine
-        self.peer_port = namespace.free_inner_port()
+        self.rpc_port = namespace.new_port(inside=False)  # relayed to the same port inside
+        self.peer_port = namespace.new_port(inside=True)
         self.relay = Relay(namespace, self.rpc_port)
         self.process = None
         self.log_path = os.path.join(folder, "output.log")
@@ -95,7 +95,8 @@ class Client:
         the client: the client ends with it (so that none outlives the wrapper)."""
         env = environment_without_proxies()
         env.update(HOME=self.folder, XDG_CONFIG_HOME=os.path.join(self.folder, ".config"),
-                   XDG_DATA_HOME=os.path.join(self.folder, ".local"), XDG_CACHE_HOME=os.path.join(self.folder, ".cache"))
+                   XDG_DATA_HOME=os.path.join(self.folder, ".local"),
+                   XDG_CACHE_HOME=os.path.join(self.folder, ".cache"))
         with open(self.log_path, "a") as log:
             self.process = subprocess.Popen(
                 ["setpriv", "--pdeathsig", "TERM"] + self.namespace.command_prefix() + self.command(),

@@ -28,6 +28,7 @@ class LoopbackNamespace:
     def __init__(self):
         self.holder = None
         self.fd = None
+        self.ports_given = set()
         if os.environ.get("QUENLIT_CLIENTS_NAMESPACE") == "0":
             print("client_daemons: QUENLIT_CLIENTS_NAMESPACE=0: the clients run on this machine's loopback, "
                   "kept there by their settings alone", file=sys.stderr)
@@ -92,10 +93,17 @@ class LoopbackNamespace:
             raise
         return sock
 
-    def free_inner_port(self):
-        with self.inner_socket() as sock:
-            sock.bind(("127.0.0.1", 0))
-            return sock.getsockname()[1]
+    def new_port(self, inside):
+        """A port free now inside the namespace (`inside`) or on this machine,
+        and none that this namespace gave before: a client's port is the
+        same number in both."""
+        while True:
+            with self.inner_socket() if inside else socket.socket() as sock:
+                sock.bind(("127.0.0.1", 0))
+                port = sock.getsockname()[1]
+            if port not in self.ports_given:
+                self.ports_given.add(port)
+                return port
 
     def close(self):
         if self.fd is not None:
@@ -107,12 +115,6 @@ class LoopbackNamespace:
             self.holder.stdout.close()
             self.holder.stderr.close()
             self.holder = None
-
-
-def free_port():
-    with socket.socket() as sock:
-        sock.bind(("127.0.0.1", 0))
-        return sock.getsockname()[1]
 
 
 class Relay:
