@@ -26,6 +26,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+from wrapped_command import wrapped_command  # noqa: E402
 PROXY_USER = "quenlit"
 PROXY_PASSWORD = "s3cret-pw"
 
@@ -126,13 +128,7 @@ def start_tinyproxy(work, name, tls_ports, login):
 
 
 def main():
-    if len(sys.argv) < 4 or sys.argv[2] != "--":
-        raise SystemExit(__doc__)
-    work, command = sys.argv[1], sys.argv[3:]
-    env = {k: v for k, v in os.environ.items() if k.lower() not in ("http_proxy", "https_proxy", "all_proxy")}
-    if "--gtest_list_tests" in command:
-        sys.exit(subprocess.call(command, env=env))
-    os.makedirs(work, exist_ok=True)
+    work, command, env = wrapped_command(__doc__)
     certs = os.path.join(work, "certs")
     load_module("test_certificates").make_certificates(certs)
     site = load_demo_site()
