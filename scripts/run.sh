@@ -9,8 +9,9 @@
 # of the program in build-win/sample-site/, with a quenlit.ini naming the site,
 # so the export file lands there too.
 #
-# A site is configured when build-win/quenlit.ini exists (see README) or the
-# build was given a host other than the placeholder, e.g.
+# A site is configured when build-win/quenlit.ini exists (its keys:
+# docs/settings.md) or the build was given a host other than the
+# placeholder, e.g.
 #   scripts/run.sh -DQUENLIT_SEARCH_HOST=example.org
 # Arguments go to cmake. DEMO_PORT picks the sample site's port (default: a
 # free one).
