@@ -12,15 +12,18 @@ jobs="${JOBS:-$(nproc)}"
 echo "== native core tests (ASan + UBSan)"
 cmake -S "$root" -B "$root/build-native-asan" -DQUENLIT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build-native-asan" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-native-asan" --output-on-failure
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-native-asan" --output-on-failure -j"$jobs"
 
 echo "== native core tests (ThreadSanitizer)"
 cmake -S "$root" -B "$root/build-native-tsan" -DQUENLIT_SANITIZE_THREAD=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build-native-tsan" -j"$jobs" --target core_tests
 # A data race or a lock-order inversion ends its test at once, failed (exit
-# code 66). No report is suppressed.
+# code 66). No report is suppressed. The engine's two deep-stack cases start
+# no thread and take a third of the run under ThreadSanitizer; the ASan build
+# runs them.
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
-  ctest --test-dir "$root/build-native-tsan" -R '^core_tests\.' --output-on-failure
+  ctest --test-dir "$root/build-native-tsan" -R '^core_tests\.' \
+        -E 'RegexEngine\.(LookAheadsKeepNoNativeStack|LongLineDoesNotExhaustTheStack)$' --output-on-failure -j"$jobs"
 
 echo "== Windows build and tests under Wine"
 cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null

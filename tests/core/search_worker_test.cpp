@@ -403,16 +403,15 @@ TEST(SearchWorker, AGivenLayoutAsksItsPathAndReadsItsMarkup) {
 }
 
 // A pattern written to make a backtracking engine take forever: the engine's
-// bounds end it, and the search ends with a status.
+// bounds end it, and the search ends with a status (the case's own time
+// limit catches an engine that does not stop).
 TEST(SearchWorker, APatternHostileToTheEngineStillEndsWithAStatus) {
   PageLayout layout;
   layout.path = "/{keyword}/{page}";
   layout.patterns = {"((a|aa)*)*c", "(x)", "(x)", "(x)", "(x)", "(x)"};
   WorkerRun worker;
   worker.layout = std::make_shared<const PageLayout>(layout);
-  const auto started = std::chrono::steady_clock::now();
   worker.run(1, "k", std::string(200000, 'a'));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   EXPECT_EQ(worker.window.calls.back(), "status 页面未能读完共获取【0】条信息");
 }
 
