@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ googletest libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
           fonts-wqy-microhei imagemagick x11-utils python3 locales openssl tinyproxy-bin
-          zlib1g-dev libz-mingw-w64-dev)
+          zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
