@@ -2,8 +2,10 @@
 // the socket of the program's own and WinINet, against the fixture server.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "search/fetch/http_fetch.h"
@@ -107,7 +109,9 @@ TEST(HttpPost, NeitherTransportFollowsARedirect) {
 TEST(HttpPost, SilenceAndNobodyEndWithinTheLimit) {
   FixtureHttpServer silent{FixtureHttpServer::Handler([](const std::string&, FixtureConnection& c) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!c.stopping() && std::chrono::steady_clock::now() < until) Sleep(20);
+    while (!c.stopping() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   })};
   ASSERT_TRUE(silent.listening());
   for (const Way& way : kWays) {
