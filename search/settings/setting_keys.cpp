@@ -167,31 +167,25 @@ std::optional<Text> read_download_address(const Text& value, KeyTarget into) {
 }
 
 // A login's value goes to the client as it stands, so a control byte in
-// it is refused; what is wrong is told without the value.
-std::optional<Text> login_problem(const char* key, const Text& value) {
+// it is refused; what is wrong is told without the value. HTTP's basic
+// login ends a user's name at its first ':', so the name may hold none.
+std::optional<Text> login_problem(const char* key, const Text& value, bool is_user_name) {
   for (char c : value) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return key + Text(" 的值中有控制字符（值不显示）");
   }
+  if (is_user_name && find_char(value, ':') != Text::npos) return key + Text(" 的值中不能有“:”");
   return std::nullopt;
 }
 
-std::optional<Text> read_download_secret(const Text& value, KeyTarget into) {
-  if (std::optional<Text> problem = login_problem("secret", value)) return problem;
-  into.search.download.secret = value;
-  return std::nullopt;
-}
+constexpr char kSecretKey[] = "secret";
+constexpr char kUserKey[] = "user";
+constexpr char kPasswordKey[] = "password";
 
-std::optional<Text> read_download_user(const Text& value, KeyTarget into) {
-  if (std::optional<Text> problem = login_problem("user", value)) return problem;
-  // HTTP's basic login ends the user's name at its first ':'.
-  if (find_char(value, ':') != Text::npos) return Text("user 的值中不能有“:”");
-  into.search.download.user = value;
-  return std::nullopt;
-}
-
-std::optional<Text> read_download_password(const Text& value, KeyTarget into) {
-  if (std::optional<Text> problem = login_problem("password", value)) return problem;
-  into.search.download.password = value;
+// secret=, user= and password= of [download].
+template <const char* kKey, Text DownloadClientSettings::*kField>
+std::optional<Text> read_download_login(const Text& value, KeyTarget into) {
+  if (std::optional<Text> problem = login_problem(kKey, value, kKey == kUserKey)) return problem;
+  into.search.download.*kField = value;
   return std::nullopt;
 }
 
@@ -241,12 +235,12 @@ constexpr std::array kLayoutAndProgramKeys = {
                KeyScope::kProgram},
     SettingKey{"download", "address", read_download_address, kDownloadRefusedNote, NoteKind::kSentence,
                refuse_download_client, KeyScope::kProgram},
-    SettingKey{"download", "secret", read_download_secret, kDownloadRefusedNote, NoteKind::kSentence,
-               refuse_download_client, KeyScope::kProgram, true},
-    SettingKey{"download", "user", read_download_user, kDownloadRefusedNote, NoteKind::kSentence,
-               refuse_download_client, KeyScope::kProgram},
-    SettingKey{"download", "password", read_download_password, kDownloadRefusedNote, NoteKind::kSentence,
-               refuse_download_client, KeyScope::kProgram, true},
+    SettingKey{"download", kSecretKey, read_download_login<kSecretKey, &DownloadClientSettings::secret>,
+               kDownloadRefusedNote, NoteKind::kSentence, refuse_download_client, KeyScope::kProgram, true},
+    SettingKey{"download", kUserKey, read_download_login<kUserKey, &DownloadClientSettings::user>,
+               kDownloadRefusedNote, NoteKind::kSentence, refuse_download_client, KeyScope::kProgram},
+    SettingKey{"download", kPasswordKey, read_download_login<kPasswordKey, &DownloadClientSettings::password>,
+               kDownloadRefusedNote, NoteKind::kSentence, refuse_download_client, KeyScope::kProgram, true},
     SettingKey{"download", "name", read_download_name, "下载工具自己的名字", NoteKind::kDefault, nullptr,
                KeyScope::kProgram},
     SettingKey{"download", "proxy", read_download_proxy, kDownloadRefusedNote, NoteKind::kSentence,

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,17 +18,9 @@
 #include "search/download/qbittorrent_rules.h"
 #include "search/download/transmission_rules.h"
 #include "search/fetch/http_request.h"
+#include "tests/core/scripted_steps.h"
 
 namespace {
-
-// What the client does once a request has been sent, step by step.
-struct Step {
-  enum Kind { kBytes, kSilence, kClose, kBreak } kind;
-  std::string bytes;
-};
-Step bytes(std::string text) { return {Step::kBytes, std::move(text)}; }
-const Step kSilence{Step::kSilence, ""};  // nothing comes before the deadline
-const Step kClose{Step::kClose, ""};
 
 // One answer: how sending ends, then the steps.
 struct Answer {
@@ -50,27 +41,17 @@ const Answer kStalls{FetchOutcome::kWhole, {kSilence}};
 
 class ScriptedTransport : public HttpTransport {
 public:
-  explicit ScriptedTransport(Answer answer) : answer_(std::move(answer)), steps_(answer_.steps.begin(), answer_.steps.end()) {}
-  FetchOutcome send(Clock::time_point) override { return answer_.sending; }
+  explicit ScriptedTransport(const Answer& answer) : sending_(answer.sending) { steps_.load(answer.steps); }
+  FetchOutcome send(Clock::time_point) override { return sending_; }
   Received receive(std::string_view& out, std::size_t most, Clock::time_point) override {
-    if (steps_.empty()) return Received::kEnd;
-    Step& step = steps_.front();
-    if (step.kind == Step::kSilence) return Received::kTimedOut;
-    if (step.kind == Step::kClose) return Received::kEnd;
-    if (step.kind == Step::kBreak) return Received::kFailed;
-    given_ = step.bytes.substr(0, most);
-    step.bytes.erase(0, given_.size());
-    if (step.bytes.empty()) steps_.pop_front();
-    out = given_;
-    return Received::kData;
+    return steps_.receive(out, most);
   }
   bool proxied() const override { return false; }
   bool came_over_tls() override { return false; }
 
 private:
-  Answer answer_;
-  std::deque<Step> steps_;
-  std::string given_;
+  FetchOutcome sending_;
+  StepPlayer steps_;
 };
 
 // A client that answers its requests in turn from its script (and is
@@ -434,7 +415,8 @@ TEST(DownloadClientSession, SendsFromSeveralThreadsTakeTurns) {
   std::atomic<int> adds{0};
   class CountingTransport : public ScriptedTransport {
   public:
-    CountingTransport(Answer answer, std::atomic<int>& under_way) : ScriptedTransport(std::move(answer)), under_way_(under_way) {}
+    CountingTransport(const Answer& answer, std::atomic<int>& under_way)
+        : ScriptedTransport(answer), under_way_(under_way) {}
     ~CountingTransport() override { --under_way_; }
 
   private:

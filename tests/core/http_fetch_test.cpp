@@ -3,26 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "search/fetch/http_request.h"
+#include "tests/core/scripted_steps.h"
 #include "tests/support/compressed.h"
 
 namespace {
-
-// What the other end does, step by step, as the fetch asks for bytes.
-struct Step {
-  enum Kind { kBytes, kSilence, kClose, kBreak } kind;
-  std::string bytes;
-};
-Step bytes(std::string text) { return {Step::kBytes, std::move(text)}; }
-const Step kSilence{Step::kSilence, ""};  // nothing comes before the deadline
-const Step kClose{Step::kClose, ""};
-const Step kBreak{Step::kBreak, ""};      // the connection is reset
 
 // A site (or a proxy before it) that answers each path by its script.
 struct Site {
@@ -39,27 +29,11 @@ public:
   FetchOutcome send(Clock::time_point) override {
     site_.asked.push_back(std::string(target_.secure ? "https://" : "http://") + host_header(target_) + target_.path);
     const auto script = site_.scripts.find(target_.path);
-    if (script != site_.scripts.end()) steps_.assign(script->second.begin(), script->second.end());
+    if (script != site_.scripts.end()) steps_.load(script->second);
     return site_.sending;
   }
   Received receive(std::string_view& out, std::size_t most, Clock::time_point) override {
-    if (steps_.empty()) return Received::kEnd;
-    Step& step = steps_.front();
-    switch (step.kind) {
-      case Step::kSilence:
-        return Received::kTimedOut;
-      case Step::kClose:
-        return Received::kEnd;
-      case Step::kBreak:
-        return Received::kFailed;
-      case Step::kBytes:
-        break;
-    }
-    given_ = step.bytes.substr(0, most);
-    step.bytes.erase(0, given_.size());
-    if (step.bytes.empty()) steps_.pop_front();
-    out = given_;
-    return given_.empty() ? Received::kEnd : Received::kData;
+    return steps_.receive(out, most);
   }
   bool proxied() const override { return site_.proxied; }
   bool came_over_tls() override { return site_.over_tls; }
@@ -67,8 +41,7 @@ public:
 private:
   Site& site_;
   HttpTarget target_;
-  std::deque<Step> steps_;
-  std::string given_;
+  StepPlayer steps_;
 };
 
 FetchResult fetch(Site& site, const std::string& address, ProxySetting proxy = ProxySetting()) {
