@@ -14,6 +14,7 @@
 #include "search/fetch/proxy_setting.h"
 #include "search/settings/site.h"
 #include "search/fetch/site_address.h"
+#include "search/download/download_client.h"
 
 namespace {
 
@@ -40,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!is_tracker_address(tracker)) std::abort();
   }
   if (settings.search.history_keep < 0 || settings.search.history_keep > kMostHistoryKeep) std::abort();
+  // A download client is one the program can ask: a sound address and
+  // time limit; one asked for through a proxy that cannot be used is refused.
+  const DownloadClientSettings& download = settings.search.download;
+  if (download.timeout_seconds < kLeastFetchTimeoutSeconds || download.timeout_seconds > kMostFetchTimeoutSeconds) {
+    std::abort();
+  }
+  if (download.kind && download.target("").host.empty()) std::abort();
+  if (download.proxy.kind == ProxySetting::Kind::kUnusable && !download.refused) std::abort();
   // The same bytes as a site's own file: a site only with a sound address
   // and a name of its own, and a message either way.
   const SiteFileRead own = parse_site_file("x", bytes, settings);
@@ -81,6 +90,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool elsewhere = bytes.find(password) < colon || bytes.find(password, at) != std::string::npos;
     if (alnum && !elsewhere) {
       if (proxy.problem.find(password) != Text::npos || list.problem.find(password) != Text::npos) std::abort();
+    }
+  }
+  // Nor is a secret's: what follows "secret" or "password" at a line's
+  // start and a separator ('=', ':', a blank) (a value of letters and
+  // digits, longer than 8, found nowhere else in the file) never shows in
+  // the start-up message.
+  if (!settings.problems.empty()) {
+    const Text message = site_settings_message("quenlit.ini", settings.problems, "http://h");
+    const auto separator = [](char c) { return c == '=' || c == ':' || c == ' ' || c == '\t'; };
+    for (const char* key : {"secret", "password"}) {
+      for (size_t found = bytes.find(key); found != std::string::npos; found = bytes.find(key, found + 1)) {
+        size_t line_start = found;
+        while (line_start > 0 && (bytes[line_start - 1] == ' ' || bytes[line_start - 1] == '\t')) --line_start;
+        if (line_start > 0 && bytes[line_start - 1] != '\n' && bytes[line_start - 1] != '\r') continue;
+        size_t start = found + std::string(key).size();
+        if (start >= bytes.size() || !separator(bytes[start])) continue;
+        while (start < bytes.size() && separator(bytes[start])) ++start;
+        size_t end = start;
+        while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || ((bytes[end] | 0x20) >= 'a' && (bytes[end] | 0x20) <= 'z'))) {
+          ++end;
+        }
+        const std::string value = bytes.substr(start, end - start);
+        if (value.size() <= 8 || bytes.find(value) != start || bytes.find(value, end) != std::string::npos) continue;
+        if (message.find(value) != Text::npos) std::abort();
+      }
     }
   }
   return 0;

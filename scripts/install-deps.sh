@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ googletest libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
           fonts-wqy-microhei imagemagick x11-utils python3 locales openssl tinyproxy-bin
-          zlib1g-dev libz-mingw-w64-dev
+          zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev
           aria2 qbittorrent-nox transmission-daemon iproute2 util-linux)
 missing=()
 for p in "${packages[@]}"; do

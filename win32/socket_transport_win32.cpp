@@ -64,14 +64,14 @@ Started start_attempt(const ResolvedAddress& address, Attempt& attempt) {
 
 class SocketTransport : public HttpTransport {
 public:
-  SocketTransport(const HttpTarget& target, const ProxySetting& proxy)
-      : target_(target), proxy_(proxy), buffer_(kReadPiece) {}
+  SocketTransport(const HttpRequest& request, const ProxySetting& proxy)
+      : request_(request), proxy_(proxy), buffer_(kReadPiece) {}
 
   FetchOutcome send(Clock::time_point deadline) override {
     if (!winsock_started()) return unreachable();
     const FetchOutcome connected = connect_by_name(deadline);
     if (connected != FetchOutcome::kWhole) return connected;
-    const std::string request = http_request_text(target_, proxy_);
+    const std::string request = http_request_text(request_, proxy_);
     for (std::size_t sent = 0; sent < request.size();) {
       const int n = ::send(connection_.socket.get(), request.data() + sent, static_cast<int>(request.size() - sent), 0);
       if (n > 0) {
@@ -125,8 +125,8 @@ private:
   // tried in turn, a new attempt every 250 ms (or as soon as one fails)
   // while none has connected, the first that connects taken.
   FetchOutcome connect_by_name(Clock::time_point deadline) {
-    const std::string host = proxied() ? unbracketed(proxy_.host) : target_.host;
-    const std::string port = proxied() ? proxy_.port : std::to_string(target_.port);
+    const std::string host = proxied() ? unbracketed(proxy_.host) : request_.target.host;
+    const std::string port = proxied() ? proxy_.port : std::to_string(request_.target.port);
     std::vector<ResolvedAddress> addresses;
     switch (look_up_name(host, port, deadline, addresses)) {
       case NameLookup::kFound:
@@ -177,7 +177,7 @@ private:
     }
   }
 
-  const HttpTarget target_;
+  const HttpRequest request_;
   const ProxySetting proxy_;
   Attempt connection_;
   std::vector<char> buffer_;
@@ -185,6 +185,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> socket_transport(const HttpTarget& target, const ProxySetting& proxy) {
-  return std::make_unique<SocketTransport>(target, proxy);
+std::unique_ptr<HttpTransport> socket_transport(const HttpRequest& request, const ProxySetting& proxy) {
+  return std::make_unique<SocketTransport>(request, proxy);
 }

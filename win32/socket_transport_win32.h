@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "search/fetch/http_transport.h"
-#include "search/fetch/page_address.h"
+#include "search/fetch/http_request.h"
 #include "search/fetch/proxy_setting.h"
 
 // `proxy`: direct, or a named proxy (whose login goes with the request).
-std::unique_ptr<HttpTransport> socket_transport(const HttpTarget& target, const ProxySetting& proxy);
+std::unique_ptr<HttpTransport> socket_transport(const HttpRequest& request, const ProxySetting& proxy);

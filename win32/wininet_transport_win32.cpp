@@ -172,36 +172,41 @@ std::string answer_head(HINTERNET request) {
 
 class WinInetTransport : public HttpTransport {
 public:
-  WinInetTransport(const HttpTarget& target, const FetchRoute& route)
-      : target_(target), proxy_(route.proxy), time_limit_(route.time_limit), session_(internet_session(route.proxy)) {}
+  WinInetTransport(const HttpRequest& request, const FetchRoute& route)
+      : request_(request), proxy_(route.proxy), time_limit_(route.time_limit), session_(internet_session(route.proxy)) {}
 
   FetchOutcome send(Clock::time_point) override {
     if (!session_.handle) return FetchOutcome::kUnreachable;
-    connection_.reset(InternetConnectA(session_.handle, target_.host.c_str(), target_.port, nullptr, nullptr,
+    const HttpTarget& target = request_.target;
+    connection_.reset(InternetConnectA(session_.handle, target.host.c_str(), target.port, nullptr, nullptr,
                                        INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection_) return FetchOutcome::kUnreachable;
     limit_waits(connection_.get(), time_limit_);
     const char* accept_any[] = {"*/*", nullptr};
-    // Redirects are followed by the fetch: left to itself, Wine follows a
-    // site that redirects to itself for good. No cookie is kept or sent, and
-    // no login is offered by itself, the user's Windows logon included:
+    // Redirects are the fetch's to follow or not: left to itself, Wine follows a
+    // site that redirects to itself for good. WinINet keeps no cookie and
+    // adds none (a request's own Cookie header goes as it is given), and it
+    // offers no login by itself, the user's Windows logon included:
     // only a named proxy's login from the settings, which WinINet gives to
     // the proxy's CONNECT only when it may log on by itself.
     const bool proxy_login = proxy_.kind == ProxySetting::Kind::kNamed && !proxy_.user.empty();
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT |
                         INTERNET_FLAG_NO_COOKIES | (proxy_login ? 0 : INTERNET_FLAG_NO_AUTH) |
-                        (target_.secure ? INTERNET_FLAG_SECURE : 0);
-    request_.reset(HttpOpenRequestA(connection_.get(), "GET", target_.path.c_str(), "HTTP/1.0", nullptr, accept_any,
-                                    flags, 0));
-    if (!request_) return FetchOutcome::kUnreachable;
-    limit_waits(request_.get(), time_limit_);
-    give_proxy_login(request_.get(), proxy_);
+                        (target.secure ? INTERNET_FLAG_SECURE : 0);
+    handle_.reset(HttpOpenRequestA(connection_.get(), request_.method.c_str(), target.path.c_str(), "HTTP/1.0", nullptr,
+                                   accept_any, flags, 0));
+    if (!handle_) return FetchOutcome::kUnreachable;
+    limit_waits(handle_.get(), time_limit_);
+    give_proxy_login(handle_.get(), proxy_);
+    // WinINet adds the body's length itself.
+    const std::string headers = kRequestHeaders + request_further_headers(request_);
     const auto sent = Clock::now();
-    if (!HttpSendRequestA(request_.get(), kRequestHeaders, static_cast<DWORD>(sizeof kRequestHeaders - 1), nullptr,
-                          0)) {
-      return send_failure(GetLastError(), Clock::now() - sent, time_limit_, proxied(), target_.secure);
+    if (!HttpSendRequestA(handle_.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                          request_.body.empty() ? nullptr : const_cast<char*>(request_.body.data()),
+                          static_cast<DWORD>(request_.body.size()))) {
+      return send_failure(GetLastError(), Clock::now() - sent, time_limit_, proxied(), target.secure);
     }
-    head_ = answer_head(request_.get());
+    head_ = answer_head(handle_.get());
     return FetchOutcome::kWhole;
   }
 
@@ -216,12 +221,12 @@ public:
       return Received::kData;
     }
     DWORD available = 0;
-    if (!InternetQueryDataAvailable(request_.get(), &available, 0, 0)) return Received::kFailed;
+    if (!InternetQueryDataAvailable(handle_.get(), &available, 0, 0)) return Received::kFailed;
     if (available == 0) return Received::kEnd;
     const std::size_t piece = std::min<std::size_t>({available, most, kReadPiece});
     if (buffer_.size() < piece) buffer_.resize(piece);
     DWORD read = 0;
-    if (!InternetReadFile(request_.get(), buffer_.data(), static_cast<DWORD>(piece), &read)) return Received::kFailed;
+    if (!InternetReadFile(handle_.get(), buffer_.data(), static_cast<DWORD>(piece), &read)) return Received::kFailed;
     if (read == 0) return Received::kEnd;
     bytes = std::string_view(buffer_.data(), std::min<std::size_t>(read, piece));
     return Received::kData;
@@ -229,24 +234,24 @@ public:
 
   // A host on the system's bypass list is connected to directly, so its
   // failures are the site's.
-  bool proxied() const override { return session_.proxied && !host_bypasses_proxy(session_.bypass, target_.host); }
+  bool proxied() const override { return session_.proxied && !host_bypasses_proxy(session_.bypass, request_.target.host); }
 
   bool came_over_tls() override {
     DWORD flags = 0;
     DWORD size = sizeof flags;
-    return InternetQueryOptionW(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, &size) &&
+    return InternetQueryOptionW(handle_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, &size) &&
            (flags & SECURITY_FLAG_SECURE) != 0;
   }
 
 private:
   static constexpr std::size_t kReadPiece = 256 * 1024;
 
-  const HttpTarget target_;
+  const HttpRequest request_;
   const ProxySetting proxy_;
   const std::chrono::seconds time_limit_;
   const Session session_;
   UniqueInternet connection_;
-  UniqueInternet request_;
+  UniqueInternet handle_;  // the request's
   std::string head_;
   std::size_t head_given_ = 0;
   std::vector<char> buffer_;
@@ -254,6 +259,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> wininet_transport(const HttpTarget& target, const FetchRoute& route) {
-  return std::make_unique<WinInetTransport>(target, route);
+std::unique_ptr<HttpTransport> wininet_transport(const HttpRequest& request, const FetchRoute& route) {
+  return std::make_unique<WinInetTransport>(request, route);
 }

@@ -13,6 +13,6 @@
 
 #include "search/fetch/fetch_limits.h"
 #include "search/fetch/http_transport.h"
-#include "search/fetch/page_address.h"
+#include "search/fetch/http_request.h"
 
-std::unique_ptr<HttpTransport> wininet_transport(const HttpTarget& target, const FetchRoute& route);
+std::unique_ptr<HttpTransport> wininet_transport(const HttpRequest& request, const FetchRoute& route);

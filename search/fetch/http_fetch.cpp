@@ -10,6 +10,7 @@
 #include "search/fetch/bot_check.h"
 #include "search/fetch/fetch_deadlines.h"
 #include "search/fetch/http_answer.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -66,58 +67,92 @@ FetchOutcome unreachable(const HttpTransport& transport) {
   return transport.proxied() ? FetchOutcome::kProxyUnreachable : FetchOutcome::kUnreachable;
 }
 
+// Nothing is sent for a proxy that was asked for wrongly (it is never gone
+// around) or for settings that could not be read; kWhole otherwise.
+FetchOutcome route_refusal(const FetchRoute& route) {
+  switch (route.proxy.kind) {
+    case ProxySetting::Kind::kUnusable:
+      return FetchOutcome::kProxyUnusable;
+    case ProxySetting::Kind::kSettingsUnreadable:
+      return FetchOutcome::kSettingsUnreadable;
+    default:
+      return FetchOutcome::kWhole;
+  }
+}
+
+// Opens a connection for `request`, sends it and reads its answer's head
+// into `answer`, all by the head's deadline: kWhole once an answer that is
+// no proxy's refusal came (its status, if any, in `answer`); otherwise how
+// the exchange failed.
+FetchOutcome exchange_head(const HttpRequest& request, const FetchRoute& route, const FetchDeadlines& deadlines,
+                           const OpenTransport& open, std::unique_ptr<HttpTransport>& transport, HttpAnswer& answer) {
+  if (Clock::now() >= deadlines.head_deadline()) return FetchOutcome::kNoAnswer;
+  transport = open(request, route);
+  const FetchOutcome sent = transport->send(deadlines.head_deadline());
+  if (sent != FetchOutcome::kWhole) return sent;
+  while (!answer.head_read() && !answer.ended()) {
+    if (read_into(*transport, answer, deadlines.head_deadline()) == Read::kTimedOut) return FetchOutcome::kNoAnswer;
+  }
+  // Closed or reset before a word.
+  if (answer.ended() && answer.status() == 0 && answer.page().empty()) return unreachable(*transport);
+  // An http request through a proxy: the proxy is the only thing connected
+  // to, and one that answers no HTTP (a port that is no HTTP proxy, such as
+  // a SOCKS one) is not a proxy that can be used.
+  if (transport->proxied() && !request.target.secure && !answer.in_http()) return FetchOutcome::kProxyUnreachable;
+  if (proxy_refused(*transport, answer, route.proxy, request.target.secure)) return FetchOutcome::kProxyRefused;
+  return FetchOutcome::kWhole;
+}
+
+// Reads the body after its head: at least 1 KB within each span of the time
+// limit, to where HTTP says it ends; how it ended.
+FetchOutcome read_body(HttpTransport& transport, HttpAnswer& answer, FetchDeadlines& deadlines,
+                       const FetchWatch& watch) {
+  deadlines.head_came(Clock::now());
+  watch.tell_arrived(0);
+  while (!answer.ended()) {
+    const Read read = read_into(transport, answer, deadlines.body_deadline());
+    const Clock::time_point now = Clock::now();
+    deadlines.body_grew(static_cast<std::size_t>(answer.body_bytes()), now);
+    if (read == Read::kMore) watch.tell_arrived(static_cast<std::size_t>(answer.body_bytes()));
+    // Too slow: less than 1 KB within a span of the time limit (a wait
+    // that the way could not cut short may have run past it).
+    if (read == Read::kTimedOut || (!answer.ended() && now >= deadlines.body_deadline())) {
+      answer.given_up();
+      break;
+    }
+  }
+  switch (answer.end()) {
+    case HttpAnswer::End::kWhole:
+      return FetchOutcome::kWhole;
+    case HttpAnswer::End::kIncomplete:
+      break;
+    case HttpAnswer::End::kUnknownCoding:
+      return FetchOutcome::kUnreadableCoding;
+  }
+  return FetchOutcome::kIncomplete;
+}
+
 }  // namespace
 
 FetchResult http_fetch(const HttpTarget& first_target, const FetchRoute& route, const FetchWatch& watch,
                        const OpenTransport& open) {
   FetchResult result;  // unreachable until the site answers
-  HttpTarget target = first_target;
-  const ProxySetting& proxy = route.proxy;
-  // A proxy asked for wrongly is never gone around: nothing is sent at all.
-  if (proxy.kind == ProxySetting::Kind::kUnusable) {
-    result.outcome = FetchOutcome::kProxyUnusable;
-    return result;
-  }
-  if (proxy.kind == ProxySetting::Kind::kSettingsUnreadable) {
-    result.outcome = FetchOutcome::kSettingsUnreadable;
-    return result;
-  }
+  result.outcome = route_refusal(route);
+  if (result.outcome != FetchOutcome::kWhole) return result;
+  HttpRequest request;
+  request.target = first_target;
   FetchDeadlines deadlines(route.time_limit, Clock::now());
   for (int redirects = 0;; ++redirects) {
     result = FetchResult();
     // Connecting, every redirect and the head share one time limit.
-    if (Clock::now() >= deadlines.head_deadline()) {
-      result.outcome = FetchOutcome::kNoAnswer;
-      return result;
-    }
-    const std::unique_ptr<HttpTransport> transport = open(target, route);
-    result.outcome = transport->send(deadlines.head_deadline());
-    if (result.outcome != FetchOutcome::kWhole) return result;
-
+    std::unique_ptr<HttpTransport> transport;
     HttpAnswer answer(route.body_limit);
-    while (!answer.head_read() && !answer.ended()) {
-      if (read_into(*transport, answer, deadlines.head_deadline()) == Read::kTimedOut) {
-        result.outcome = FetchOutcome::kNoAnswer;
-        return result;
-      }
-    }
-    // Closed or reset before a word.
-    if (answer.ended() && answer.status() == 0 && answer.page().empty()) {
-      result.outcome = unreachable(*transport);
-      return result;
-    }
-    // An http page through a proxy: the proxy is the only thing connected
-    // to, and one that answers no HTTP (a port that is no HTTP proxy, such
-    // as a SOCKS one) is not a proxy that can be used.
-    if (transport->proxied() && !target.secure && !answer.in_http()) {
-      result.outcome = FetchOutcome::kProxyUnreachable;
+    result.outcome = exchange_head(request, route, deadlines, open, transport, answer);
+    if (result.outcome != FetchOutcome::kWhole) {
+      if (result.outcome == FetchOutcome::kProxyRefused) result.http_status = answer.status();
       return result;
     }
     result.http_status = answer.status();
-    if (proxy_refused(*transport, answer, proxy, target.secure)) {
-      result.outcome = FetchOutcome::kProxyRefused;
-      return result;
-    }
     if (const std::optional<std::string> mitigated = answer.header("cf-mitigated")) {
       if (is_challenge_header(*mitigated)) {
         result.outcome = FetchOutcome::kBotCheck;
@@ -125,43 +160,44 @@ FetchResult http_fetch(const HttpTarget& first_target, const FetchRoute& route, 
       }
     }
     if (redirects < kMostRedirects) {
-      if (std::optional<HttpTarget> next = redirect_target(answer, target)) {
+      if (std::optional<HttpTarget> next = redirect_target(answer, request.target)) {
         // Nothing of a search that began over TLS is sent in clear.
-        if (target.secure && !next->secure) {
+        if (request.target.secure && !next->secure) {
           result.outcome = FetchOutcome::kInsecureRedirect;
           return result;
         }
-        target = std::move(*next);
+        request.target = std::move(*next);
         continue;
       }
     }
-
-    deadlines.head_came(Clock::now());
-    watch.tell_arrived(0);
-    while (!answer.ended()) {
-      const Read read = read_into(*transport, answer, deadlines.body_deadline());
-      const Clock::time_point now = Clock::now();
-      deadlines.body_grew(static_cast<std::size_t>(answer.body_bytes()), now);
-      if (read == Read::kMore) watch.tell_arrived(static_cast<std::size_t>(answer.body_bytes()));
-      // Too slow: less than 1 KB within a span of the time limit (a wait
-      // that the way could not cut short may have run past it).
-      if (read == Read::kTimedOut || (!answer.ended() && now >= deadlines.body_deadline())) {
-        answer.given_up();
-        break;
-      }
-    }
-    switch (answer.end()) {
-      case HttpAnswer::End::kWhole:
-        result.outcome = FetchOutcome::kWhole;
-        break;
-      case HttpAnswer::End::kIncomplete:
-        result.outcome = FetchOutcome::kIncomplete;
-        break;
-      case HttpAnswer::End::kUnknownCoding:
-        result.outcome = FetchOutcome::kUnreadableCoding;
-        break;
-    }
+    result.outcome = read_body(*transport, answer, deadlines, watch);
     result.body = std::move(answer.page());
     return result;
   }
+}
+
+std::optional<std::string> HttpReply::header(std::string_view name) const {
+  for (const auto& [kept, value] : headers) {
+    if (lower_ascii(kept) == lower_ascii(std::string(name))) return value;
+  }
+  return std::nullopt;
+}
+
+HttpReply http_exchange(const HttpRequest& request, const FetchRoute& route,
+                        const std::vector<std::string>& wanted_headers, const OpenTransport& open) {
+  HttpReply reply;
+  reply.outcome = route_refusal(route);
+  if (reply.outcome != FetchOutcome::kWhole) return reply;
+  FetchDeadlines deadlines(route.time_limit, Clock::now());
+  std::unique_ptr<HttpTransport> transport;
+  HttpAnswer answer(route.body_limit);
+  reply.outcome = exchange_head(request, route, deadlines, open, transport, answer);
+  if (reply.outcome != FetchOutcome::kWhole) return reply;
+  reply.status = answer.status();
+  for (const std::string& name : wanted_headers) {
+    if (std::optional<std::string> value = answer.header(name)) reply.headers.emplace_back(name, std::move(*value));
+  }
+  reply.outcome = read_body(*transport, answer, deadlines, FetchWatch());
+  reply.body = std::move(answer.page());
+  return reply;
 }

@@ -14,16 +14,16 @@
 
 #include "search/fetch/fetch_limits.h"
 #include "search/fetch/fetch_result.h"
-#include "search/fetch/page_address.h"
+#include "search/fetch/http_request.h"
 
 class HttpTransport {
 public:
   using Clock = std::chrono::steady_clock;
   virtual ~HttpTransport() = default;
 
-  // Connects (to the site, or the proxy) and sends the request for its
-  // target (search/fetch/http_request.h) by `deadline`: kWhole once it is
-  // sent; otherwise how it failed (unreachable, no answer in time, proxy
+  // Connects (to the site, or the proxy) and sends its request
+  // (search/fetch/http_request.h: method, target, headers and body) by
+  // `deadline`: kWhole once it is sent; otherwise how it failed (unreachable, no answer in time, proxy
   // unreachable, certificate invalid).
   virtual FetchOutcome send(Clock::time_point deadline) = 0;
 
@@ -41,5 +41,5 @@ public:
   virtual bool came_over_tls() = 0;
 };
 
-// Opens the transport for a request to `target` by `route`.
-using OpenTransport = std::function<std::unique_ptr<HttpTransport>(const HttpTarget& target, const FetchRoute& route)>;
+// Opens the transport for `request` by `route`.
+using OpenTransport = std::function<std::unique_ptr<HttpTransport>(const HttpRequest& request, const FetchRoute& route)>;

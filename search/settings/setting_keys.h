@@ -24,13 +24,15 @@ using ReadValue = std::optional<Text> (*)(const Text& value, KeyTarget into);
 // A key whose default would do what the user meant to avoid is refused
 // instead: a proxy asked for wrongly must not turn into a direct connection,
 // which would show the site (and whoever watches the way to it) what the
-// proxy was there to hide.
-using RefuseKey = void (*)(Site& into);
+// proxy was there to hide; a download client's address, proxy or login
+// read wrongly must not send the login elsewhere, or without it.
+using RefuseKey = void (*)(KeyTarget into);
 
 // ---- The table of keys ----
 // Each key lives in one section. [site] and [page] are the first site's, and
 // a further site's [site:名字] section (or its own file) may hold each of
-// their keys but name=; [magnet] and [history] are the whole program's.
+// their keys but name=; [magnet], [history] and [download] are the whole
+// program's.
 enum class KeyScope { kEverySite, kFirstSite, kProgram };
 // What the start-up message says of a key without a sound value: its
 // default, or a sentence of its own.
@@ -46,14 +48,27 @@ struct SettingKey {
   NoteKind note_kind = NoteKind::kDefault;
   RefuseKey refuse = nullptr;  // null: a problem leaves the default
   KeyScope scope = KeyScope::kEverySite;
+  // A secret (a password, a key): its value is never shown, nor a line of
+  // its section that is no setting, which may be one written wrongly.
+  bool secret = false;
 };
 
 // The key of that name in that section (both lower case); null when none.
 const SettingKey* find_key(const Text& section, const Text& name);
 
-// The first key of that name in any section: for a key written before
-// every section, or in a further site's section.
+// The first key of that name in any section (a site's before the
+// program's of the same name): for a key written before every section, or
+// in a further site's section.
 const SettingKey* find_key_by_name(const Text& name);
+
+// Whether a section (lower case) holds keys of the whole program.
+bool is_program_section(const Text& section);
+
+// Whether a section (lower case) holds a secret's key, and whether a line
+// begins with one's name (any case; after a section's header too): such a
+// line, written wrongly, is told without its text.
+bool section_holds_secrets(const Text& section);
+bool names_a_secret(const Text& line);
 
 // How many keys there are, each key by its place (0-based), and a key's
 // place among them.

@@ -9,7 +9,7 @@ Text as_is(const Text& value) { return "“" + value + "”"; }
 Site built_in_site() {
   Site site;
   const SiteAddressRead read = read_site_address(Text("http://") + QUENLIT_SEARCH_HOST, as_is);
-  site.addresses.push_back(read.address ? *read.address : SiteAddress{false, "search.example.invalid", 80});
+  site.addresses.push_back(read.address ? *read.address : SiteAddress{false, kPlaceholderSearchHost, 80});
   site.name = site.addresses.front().host;
   return site;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/download/download_client.h"
 #include "search/fetch/fetch_limits.h"
 #include "search/page/page_layout.h"
 #include "search/fetch/proxy_setting.h"
@@ -27,6 +28,10 @@ struct Site {
   }
 };
 
+// The host of a build that names no search site (CMake's QUENLIT_SEARCH_HOST
+// left as it is): a name that never resolves (RFC 6761's .invalid).
+inline constexpr char kPlaceholderSearchHost[] = "search.example.invalid";
+
 // The build's site: "http://" + QUENLIT_SEARCH_HOST, named after its host.
 Site built_in_site();
 
@@ -44,6 +49,9 @@ struct SearchSettings {
   std::vector<Text> trackers;
   // [history] keep=: 0 keeps nothing (and the file goes).
   int history_keep = kDefaultHistoryKeep;
+  // [download]: the client a hit's magnet link can be sent to; none (no
+  // kind) without a sound client=.
+  DownloadClientSettings download;
 };
 
 // One site at `address` with everything else as built in: for a program or

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "search/download/download_client.h"
 #include "search/fetch/proxy_setting.h"
 #include "search/settings/quoted_value.h"
 #include "search/settings/setting_keys.h"
@@ -62,6 +63,20 @@ bool looks_like_proxy_line(const Text& line) {
   return word == "proxy" && (line.size() == 5 || !(is_ascii_letter(line[5]) || is_ascii_digit(line[5]) || line[5] == '_'));
 }
 
+// A line that is no setting, as a problem names it: quoted, unless it may
+// hold a secret (it names one, or stands in a section that holds one).
+Text shown_line(const Text& line, const Text& section) {
+  if (section_holds_secrets(section) || names_a_secret(line)) return "这一行（内容不显示）";
+  return quoted(line);
+}
+
+// The key a problem names for a key of the program's written where it is
+// not read: none for one that refuses its part when read wrongly, since
+// nothing of it was read, so nothing is refused (the line only went unused).
+Text unread_key_name(const SettingKey& key) {
+  return key.scope == KeyScope::kProgram && key.refuse ? Text() : Text(key.name);
+}
+
 FileSections read_sections(const Text& text, FileKind kind, std::vector<SettingsProblem>& problems) {
   FileSections file;
   std::vector<SiteSection>& sections = file.sections;
@@ -90,12 +105,12 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
       section_is_sound = close != Text::npos && (after.empty() || after[0] == ';' || after[0] == '#');
       site = nullptr;
       if (!section_is_sound) {
-        problems.push_back({number, Text(), quoted(line) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上"});
+        problems.push_back({number, Text(), shown_line(line, section) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上"});
         continue;
       }
       const Text written = trim_ascii_blanks(line.substr(1, close - 1));
       section = lower_ascii(written);
-      if (is_site_section(section) || (kind == FileKind::kSettingsFile && (section == "magnet" || section == "history"))) {
+      if (is_site_section(section) || (kind == FileKind::kSettingsFile && is_program_section(section))) {
         site = &sections[0];
       } else if (kind == FileKind::kSettingsFile && section.rfind(kFurtherSitePrefix, 0) == 0) {
         const Text name = trim_ascii_blanks(written.substr(std::size(kFurtherSitePrefix) - 1));
@@ -125,13 +140,13 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
     if (equals == Text::npos) {
       // "proxy 127.0.0.1:7890" is a proxy meant and not taken.
       const bool proxy = looks_like_proxy_line(line);
-      problems.push_back({number, proxy ? "proxy" : Text(), quoted(line) + "既不是 [节名]，也不是 名称=值"});
+      problems.push_back({number, proxy ? "proxy" : Text(), shown_line(line, section) + "既不是 [节名]，也不是 名称=值"});
       file.proxy_untaken = file.proxy_untaken || proxy;
       continue;
     }
     const Text name = lower_ascii(trim_ascii_blanks(line.substr(0, equals)));
     if (name.empty()) {
-      problems.push_back({number, Text(), quoted(line) + "的等号前没有名称"});
+      problems.push_back({number, Text(), shown_line(line, section) + "的等号前没有名称"});
       continue;
     }
     const SettingKey* key = nullptr;
@@ -139,7 +154,7 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
       const bool further = site != &sections[0];
       key = further ? find_key_by_name(name) : find_key(section, name);
       if (key && further && key->scope != KeyScope::kEverySite) {
-        problems.push_back({number, key->name,
+        problems.push_back({number, unread_key_name(*key),
                             key->scope == KeyScope::kFirstSite
                                 ? key->name + Text(" 只能写在 [site] 中（") + site->label + " 的名字就是网站名）"
                                 : key->name + Text(" 只能写在 [") + key->section + "] 中",
@@ -151,7 +166,8 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
         if (name == "proxy") {
           proxy_not_taken(number);
         } else {
-          problems.push_back({number, misplaced->name, misplaced->name + Text(" 要写在 [") + misplaced->section + "] 之下"});
+          problems.push_back({number, unread_key_name(*misplaced),
+                              misplaced->name + Text(" 要写在 [") + misplaced->section + "] 之下"});
         }
         continue;
       }
@@ -175,7 +191,6 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
 // which holds its defaults, and tells each problem, for the first site or
 // the named one.
 void read_site_keys(const SiteSection& section, KeyTarget into, std::vector<SettingsProblem>& problems) {
-  const size_t problems_before = problems.size();
   for (size_t i = 0; i < setting_key_count(); ++i) {
     const SettingKey& key = setting_key(i);
     const SeenKey& where = section.seen[i];
@@ -186,19 +201,34 @@ void read_site_keys(const SiteSection& section, KeyTarget into, std::vector<Sett
                           label + " 中 " + key.name + " 写了两次（" + line_label(where.line) + "和" +
                               line_label(where.again) + "）",
                           section.name});
+    } else if (std::optional<Text> problem = key.read(where.value, into)) {
+      problems.push_back({where.line, key.name, *problem, section.name});
+    } else {
       continue;
     }
-    if (std::optional<Text> problem = key.read(where.value, into)) {
-      problems.push_back({where.line, key.name, *problem, section.name});
+    if (key.scope == KeyScope::kProgram) problems.back().section = key.section;
+    // A key asked for in any way that cannot be taken (a wrong value,
+    // written twice) is refused rather than left at its default.
+    if (key.refuse) key.refuse(into);
+  }
+}
+
+// [download] keys without a client= line name no client, so nothing can be
+// sent: told at the first of them. (A client= line written wrongly is told
+// as such.)
+void tell_download_without_client(const SiteSection& section, std::vector<SettingsProblem>& problems) {
+  const SettingKey* client = find_key("download", "client");
+  if (!client || section.seen[setting_key_index(*client)].line != 0) return;
+  size_t first_line = 0;
+  for (size_t i = 0; i < setting_key_count(); ++i) {
+    const size_t line = section.seen[i].line;
+    if (line != 0 && setting_key(i).section == Text(client->section) && (first_line == 0 || line < first_line)) {
+      first_line = line;
     }
   }
-  // A key asked for in any way that cannot be taken (a wrong value, written
-  // twice) is refused rather than left at its default.
-  for (size_t i = problems_before; i < problems.size(); ++i) {
-    const SettingsProblem& problem = problems[i];
-    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
-    if (key && key->refuse) key->refuse(into.site);
-  }
+  if (first_line == 0) return;
+  problems.push_back({first_line, client->name, "[download] 中没有写 client（" + download_client_words() + "）"});
+  problems.back().section = client->section;
 }
 
 // Whether `name` is already a site's, ASCII letters in either case.
@@ -234,6 +264,7 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
   Site first = built_in_site();
   first.name.clear();
   read_site_keys(sections[0], KeyTarget{first, settings.search}, settings.problems);
+  tell_download_without_client(sections[0], settings.problems);
   if (first.name.empty()) first.name = first.addresses.front().host;
   settings.search.sites = {first};
   for (size_t i = 1; i < sections.size(); ++i) {
@@ -327,22 +358,36 @@ void add_once(Text& list, const Text& item, const char* separator) {
   if (list.find(item) == Text::npos) list += (list.empty() ? "" : separator) + item;
 }
 
+// The key a problem names: of the program's section it names, or else
+// the site's of that name.
+const SettingKey* key_of(const SettingsProblem& problem) {
+  if (problem.key.empty()) return nullptr;
+  return problem.section.empty() ? find_key_by_name(problem.key) : find_key(problem.section, problem.key);
+}
+
+// A key as the message names it: with its section where a site's key has
+// the same name ("[download] timeout").
+Text key_label(const SettingKey& key) {
+  return find_key_by_name(key.name) == &key ? Text(key.name) : "[" + Text(key.section) + "] " + key.name;
+}
+
 InsteadSentences instead_of(const std::vector<SettingsProblem>& problems) {
   InsteadSentences instead;
   for (const SettingsProblem& problem : problems) {
-    const SettingKey* key = problem.key.empty() ? nullptr : find_key_by_name(problem.key);
-    if (problem.key == "address" && !problem.site.empty()) {
+    const SettingKey* key = key_of(problem);
+    const bool site_address = problem.key == "address" && problem.section.empty();
+    if (site_address && !problem.site.empty()) {
       add_once(instead.left_out, "“" + problem.site + "”", "、");
     } else if (problem.line == 0 && problem.key.empty()) {
       instead.whole_file = true;
-    } else if (problem.key == "address") {
+    } else if (site_address) {
       instead.default_site = true;
     } else if (key && key->note_kind == NoteKind::kSentence) {
       add_once(instead.sentences, key->note + Text("。"), "\r\n");
     } else if (key && !problem.site.empty()) {
       add_once(instead.further_keys, problem.site + " 的 " + key->name, "，");
     } else if (key) {
-      add_once(instead.other_keys, key->name + Text("（") + key->note + "）", "，");
+      add_once(instead.other_keys, key_label(*key) + Text("（") + key->note + "）", "，");
     }
   }
   return instead;

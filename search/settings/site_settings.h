@@ -38,6 +38,9 @@ struct SettingsProblem {
   Text key;              // the key that keeps its default ("address"); empty for a line that is no setting
   Text what;             // for the user: code page 936, no line number, no full stop
   Text site;             // the further site ([site:名字]) whose key it is; empty for the first site
+  // The program's section ("download") whose key it is, where a site has a
+  // key of the same name; empty for a site's key.
+  Text section;
 };
 
 struct SiteSettings {

@@ -3,26 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "search/fetch/http_request.h"
+#include "tests/core/scripted_steps.h"
 #include "tests/support/compressed.h"
 
 namespace {
-
-// What the other end does, step by step, as the fetch asks for bytes.
-struct Step {
-  enum Kind { kBytes, kSilence, kClose, kBreak } kind;
-  std::string bytes;
-};
-Step bytes(std::string text) { return {Step::kBytes, std::move(text)}; }
-const Step kSilence{Step::kSilence, ""};  // nothing comes before the deadline
-const Step kClose{Step::kClose, ""};
-const Step kBreak{Step::kBreak, ""};      // the connection is reset
 
 // A site (or a proxy before it) that answers each path by its script.
 struct Site {
@@ -39,27 +29,11 @@ public:
   FetchOutcome send(Clock::time_point) override {
     site_.asked.push_back(std::string(target_.secure ? "https://" : "http://") + host_header(target_) + target_.path);
     const auto script = site_.scripts.find(target_.path);
-    if (script != site_.scripts.end()) steps_.assign(script->second.begin(), script->second.end());
+    if (script != site_.scripts.end()) steps_.load(script->second);
     return site_.sending;
   }
   Received receive(std::string_view& out, std::size_t most, Clock::time_point) override {
-    if (steps_.empty()) return Received::kEnd;
-    Step& step = steps_.front();
-    switch (step.kind) {
-      case Step::kSilence:
-        return Received::kTimedOut;
-      case Step::kClose:
-        return Received::kEnd;
-      case Step::kBreak:
-        return Received::kFailed;
-      case Step::kBytes:
-        break;
-    }
-    given_ = step.bytes.substr(0, most);
-    step.bytes.erase(0, given_.size());
-    if (step.bytes.empty()) steps_.pop_front();
-    out = given_;
-    return given_.empty() ? Received::kEnd : Received::kData;
+    return steps_.receive(out, most);
   }
   bool proxied() const override { return site_.proxied; }
   bool came_over_tls() override { return site_.over_tls; }
@@ -67,8 +41,7 @@ public:
 private:
   Site& site_;
   HttpTarget target_;
-  std::deque<Step> steps_;
-  std::string given_;
+  StepPlayer steps_;
 };
 
 FetchResult fetch(Site& site, const std::string& address, ProxySetting proxy = ProxySetting()) {
@@ -76,8 +49,8 @@ FetchResult fetch(Site& site, const std::string& address, ProxySetting proxy = P
   route.proxy = proxy;
   const std::optional<HttpTarget> target = split_http_address(address);
   EXPECT_TRUE(target) << address;
-  return http_fetch(*target, route, FetchWatch(), [&site](const HttpTarget& to, const FetchRoute&) {
-    return std::make_unique<ScriptedTransport>(site, to);
+  return http_fetch(*target, route, FetchWatch(), [&site](const HttpRequest& request, const FetchRoute&) {
+    return std::make_unique<ScriptedTransport>(site, request.target);
   });
 }
 
@@ -245,6 +218,98 @@ TEST(HttpRequest, AsksForACompressedPageInHttp10) {
             "Pragma: no-cache\r\n"
             "Proxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"
             "\r\n");
+}
+
+// A request with a body: its own headers after Host, then its type and
+// length; a header that would break the head is left out.
+TEST(HttpRequest, APostCarriesItsHeadersTypeAndBody) {
+  HttpRequest request;
+  request.target.host = "127.0.0.1";
+  request.target.port = 6800;
+  request.target.path = "/jsonrpc";
+  request.method = "POST";
+  request.headers = {{"X-Transmission-Session-Id", "abc"}, {"X-Injected", "a\r\nHost: elsewhere"}};
+  request.content_type = "application/json";
+  request.body = "{\"a\":1}";
+  EXPECT_EQ(http_request_text(request, ProxySetting()),
+            "POST /jsonrpc HTTP/1.0\r\n"
+            "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
+            "Accept: */*\r\n"
+            "Accept-Encoding: gzip, deflate\r\n"
+            "Host: 127.0.0.1:6800\r\n"
+            "X-Transmission-Session-Id: abc\r\n"
+            "Content-Type: application/json\r\n"
+            "Content-Length: 7\r\n"
+            "\r\n"
+            "{\"a\":1}");
+  request.headers.clear();
+  request.content_type.clear();
+  request.body.clear();
+  EXPECT_EQ(http_request_text(request, ProxySetting()),
+            "POST /jsonrpc HTTP/1.0\r\n"
+            "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
+            "Accept: */*\r\n"
+            "Accept-Encoding: gzip, deflate\r\n"
+            "Host: 127.0.0.1:6800\r\n"
+            "Content-Length: 0\r\n"
+            "\r\n");
+  EXPECT_EQ(basic_credentials("Aladdin", "open sesame"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+}
+
+HttpReply exchange(Site& site, const std::string& address, const std::vector<std::string>& wanted,
+                   FetchRoute route = FetchRoute()) {
+  HttpRequest request;
+  request.target = *split_http_address(address);
+  request.method = "POST";
+  request.body = "x";
+  return http_exchange(request, route, wanted, [&site](const HttpRequest& to, const FetchRoute&) {
+    return std::make_unique<ScriptedTransport>(site, to.target);
+  });
+}
+
+// One request to a program of the user's: its answer stands, a redirect
+// included, and the headers asked for come back as data.
+TEST(HttpExchange, FollowsNoRedirectAndKeepsTheHeadersAskedFor) {
+  Site site;
+  site.scripts["/moved"] = {bytes("HTTP/1.1 302 Found\r\nLocation: http://elsewhere.test/rpc\r\n"
+                                  "Set-Cookie: SID=a\r\nContent-Length: 0\r\n\r\n"),
+                            kSilence};
+  site.scripts["/rpc"] = {bytes("HTTP/1.1 409 Conflict\r\nx-transmission-session-id:  id1 \r\nX-Other: y\r\n"
+                                "Content-Length: 4\r\n\r\nbusy"),
+                          kSilence};
+  site.scripts["/long"] = {bytes("HTTP/1.1 200 OK\r\n\r\n" + std::string(100, 'l')), kClose};
+  site.scripts["/gzip"] = {bytes("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + compressed("Ok.")), kClose};
+
+  HttpReply reply = exchange(site, "http://client.test/moved", {"Set-Cookie", "Location"});
+  EXPECT_STREQ(fetch_outcome_row(reply.outcome).name, "whole");
+  EXPECT_EQ(reply.status, 302);
+  EXPECT_EQ(reply.headers, (std::vector<std::pair<std::string, std::string>>{
+                               {"Set-Cookie", "SID=a"}, {"Location", "http://elsewhere.test/rpc"}}));
+  EXPECT_EQ(site.asked, (std::vector<std::string>{"http://client.test/moved"}));
+
+  reply = exchange(site, "http://client.test/rpc", {"X-Transmission-Session-Id", "Set-Cookie"});
+  EXPECT_EQ(reply.status, 409);
+  EXPECT_EQ(reply.body, "busy");
+  EXPECT_EQ(reply.header("X-TRANSMISSION-SESSION-ID"), std::optional<std::string>("id1"));
+  EXPECT_EQ(reply.header("Set-Cookie"), std::nullopt);
+  EXPECT_EQ(reply.header("X-Other"), std::nullopt);
+
+  FetchRoute small;
+  small.body_limit = 16;
+  reply = exchange(site, "http://client.test/long", {}, small);
+  EXPECT_STREQ(fetch_outcome_row(reply.outcome).name, "incomplete");
+  EXPECT_EQ(reply.body, std::string(16, 'l'));
+
+  reply = exchange(site, "http://client.test/gzip", {});
+  EXPECT_STREQ(fetch_outcome_row(reply.outcome).name, "whole");
+  EXPECT_EQ(reply.body, "Ok.");
+
+  site.asked.clear();
+  FetchRoute refused;
+  refused.proxy.kind = ProxySetting::Kind::kUnusable;
+  EXPECT_STREQ(fetch_outcome_row(exchange(site, "http://client.test/rpc", {}, refused).outcome).name,
+               "proxy unusable");
+  EXPECT_TRUE(site.asked.empty());
 }
 
 }  // namespace

@@ -55,26 +55,44 @@ TEST(SettingsSample, AsShippedItChangesNothing) {
   EXPECT_EQ(origin_of(settings), "");
 }
 
+// A setting of [download] is taken with the section's client= line, which
+// every other key there needs.
 TEST(SettingsSample, EverySettingHasASampleThatIsTakenOnceUncommented) {
   const std::vector<std::string> lines = lines_of(sample_file());
   std::set<std::string> keys;
+  std::string section;
+  size_t client_line = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("[", 0) == 0) section = lines[i].substr(0, lines[i].find(']') + 1);
+    if (section == "[download]" && client_line == 0 && lines[i].rfind(";client=", 0) == 0) client_line = i;
     if (!is_sample_setting(lines[i])) continue;
-    keys.insert(lines[i].substr(1, lines[i].find('=') - 1));
+    keys.insert(section + lines[i].substr(1, lines[i].find('=') - 1));
     std::vector<std::string> edited = lines;
     edited[i].erase(0, 1);
+    if (section == "[download]" && client_line != 0 && client_line != i) edited[client_line].erase(0, 1);
     const SiteSettings settings = parse_site_settings(joined(edited));
     EXPECT_TRUE(settings.problems.empty()) << lines[i];
+    if (section == "[download]") {
+      EXPECT_TRUE(settings.search.download.kind) << lines[i];
+      EXPECT_FALSE(settings.search.download.refused) << lines[i];
+    }
     if (lines[i].rfind(";address=", 0) == 0) {
-      EXPECT_NE(origin_of(settings), "") << lines[i];
+      EXPECT_TRUE(section == "[download]" ? settings.search.download.address.has_value() : origin_of(settings) != "")
+          << lines[i];
     }
     if (lines[i].rfind(";proxy=", 0) == 0) {
-      EXPECT_NE(first_site(settings).proxy.kind, ProxySetting::Kind::kDirect) << lines[i];
+      const ProxySetting& proxy =
+          section == "[download]" ? settings.search.download.proxy : first_site(settings).proxy;
+      EXPECT_NE(proxy.kind, ProxySetting::Kind::kDirect) << lines[i];
     }
   }
-  EXPECT_EQ(keys, (std::set<std::string>{"name", "address", "proxy", "timeout", "path", "keyword_encoding",
-                                         "page_encoding", "title", "date", "size", "popularity", "hash", "link",
-                                         "detail", "trackers", "keep"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"[site]name", "[site]address", "[site]proxy", "[site]timeout",
+                                         "[page]path", "[page]keyword_encoding", "[page]page_encoding", "[page]title",
+                                         "[page]date", "[page]size", "[page]popularity", "[page]hash", "[page]link",
+                                         "[page]detail", "[magnet]trackers", "[history]keep", "[download]client",
+                                         "[download]address", "[download]secret", "[download]user",
+                                         "[download]password", "[download]name", "[download]proxy",
+                                         "[download]timeout"}));
 }
 
 // The [page] section carries the built-in layout, so that a user mends a

@@ -4,6 +4,7 @@
 #include "tests/win/fixture_http_server.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -239,6 +240,14 @@ void FixtureHttpServer::serve(std::uintptr_t connection_value) {
   const size_t end = received.find("\r\n\r\n");
   if (end != std::string::npos) {
     SeenRequest request = parse_head(received.substr(0, end + 2));
+    const std::vector<std::string> lengths = request.header_values("Content-Length");
+    const size_t length = lengths.empty() ? 0 : std::min<size_t>(std::strtoul(lengths[0].c_str(), nullptr, 10), 1 << 20);
+    while (received.size() < end + 4 + length) {
+      const int got = ws.recv(connection, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      received.append(buffer, static_cast<size_t>(got));
+    }
+    request.body = received.substr(end + 4, length);
     const std::string target = request.target;
     {
       std::lock_guard<std::mutex> hold(lock_);

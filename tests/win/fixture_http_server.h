@@ -1,6 +1,6 @@
 #pragma once
 // A small HTTP server inside the test process: it listens on 127.0.0.1 on a
-// port of its own, records every request's head as it arrived and answers
+// port of its own, records every request's head and body as they arrived and answers
 // from a table of fixture responses. Each connection is served on a thread of
 // its own, so several workers can fetch at the same time.
 #include <atomic>
@@ -18,6 +18,7 @@ struct SeenRequest {
   std::string target;        // the path as sent, bytes unchanged
   std::string version;
   std::vector<std::pair<std::string, std::string>> headers;  // in order, names as sent
+  std::string body;          // as many bytes as its Content-Length says (1 MB at most), as sent
 
   // The values of every header named `name` (any case).
   std::vector<std::string> header_values(const std::string& name) const;
