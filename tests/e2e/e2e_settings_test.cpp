@@ -31,6 +31,9 @@ std::string utf16le(const std::wstring& text) {
   return bytes;
 }
 
+// A port out of range in address=: one message naming its line and the
+// build's default site, which is used instead. Nothing is searched here: that
+// site lies beyond this machine.
 TEST(ProgramWithBadSettings, AMalformedSettingsFileIsReportedOnceAndTheProgramGoesOn) {
   ProgramUnderTest program("[site]\r\naddress=127.0.0.1:99999\r\n");
   MainWindow ui;
@@ -42,89 +45,64 @@ TEST(ProgramWithBadSettings, AMalformedSettingsFileIsReportedOnceAndTheProgramGo
   ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
 }
 
-// A quenlit.ini whose proxy= no site takes, and one that cannot be read,
-// each name the file at start-up; every search then ends at once with the
-// status that points at it, and nothing reaches the site the file names.
-TEST(ProgramWithBrokenSettings, AProxyNoSiteTakesOrAFileThatCannotBeReadSendsNothing) {
+// Each faulty quenlit.ini is told once at start-up, naming its line and what
+// is wrong; a search then sends only what the file allows. A malformed
+// [page] value keeps the built-in pattern and the rest of the file (the site)
+// is used. A malformed proxy (its password left out of the message), a proxy
+// no site takes and a file that cannot be read send nothing, directly or
+// otherwise: each search ends at once with a status that points at the file.
+TEST(ProgramWithBadSettings, EachProblemIsToldOnceAndASearchSendsOnlyWhatTheFileAllows) {
   FixtureHttpServer site{serve_fixture_pages};
   ASSERT_TRUE(site.listening());
   const std::wstring host(site.host().begin(), site.host().end());
   const std::string unreadable = utf16le(L"[site]\r\naddress=" + host + L"\r\n") + "x";
+  const std::wstring proxy_refused = L"代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。";
+  const std::wstring proxy_failed = L"搜索失败：代理设置有误，请检查 quenlit.ini";
   const struct {
     const char* what;
     std::string file;
-    std::wstring message;
-    std::wstring status;
+    std::wstring problems;  // the message after the file's path
+    std::wstring status;    // after a search
+    size_t requests;        // that reached the site
   } cases[] = {
+      {"a malformed [page] value", "[site]\r\naddress=" + site.host() + "\r\n[page]\r\ntitle=(.*\r\n",
+       L"第 4 行：title 的模式在第 1 个字符处有误：“(”没有与它配对的“)”。\r\n\r\n这次使用默认值：title（程序内置的模式）。",
+       kDone, 1},
+      {"a proxy without a port, with a password",
+       "[site]\r\naddress=" + site.host() + "\r\nproxy=http://me:pa55word@127.0.0.1\r\n",
+       L"第 3 行：代理“http://me:***@127.0.0.1”没有写端口（例如 127.0.0.1:7890）。\r\n\r\n" + proxy_refused, proxy_failed,
+       0},
       {"a proxy under [page]",
        "[site]\r\naddress=" + site.host() + "\r\n[page]\r\nproxy=127.0.0.1:" +
            std::to_string(FixtureHttpServer::unused_port()) + "\r\n",
-       L"第 4 行：proxy 没有用上（要写在 [site] 或 [site:名字] 之下）。\r\n\r\n"
-       L"代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。",
-       L"搜索失败：代理设置有误，请检查 quenlit.ini"},
+       L"第 4 行：proxy 没有用上（要写在 [site] 或 [site:名字] 之下）。\r\n\r\n" + proxy_refused, proxy_failed, 0},
       {"a proxy under a header that cannot be read",
        "[site]\r\naddress=" + site.host() + "\r\n[site 主站]x\r\nproxy=127.0.0.1:1\r\n",
        L"第 3 行：“[site 主站]x”不是 [节名] 的样子，到下一个节名之前的行都没有用上。\r\n"
-       L"第 4 行：proxy 没有用上（要写在 [site] 或 [site:名字] 之下）。\r\n\r\n"
-       L"代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。",
-       L"搜索失败：代理设置有误，请检查 quenlit.ini"},
+       L"第 4 行：proxy 没有用上（要写在 [site] 或 [site:名字] 之下）。\r\n\r\n" +
+           proxy_refused,
+       proxy_failed, 0},
       {"UTF-16 with an odd number of bytes", unreadable,
        L"文件存为 UTF-16 LE（Unicode）编码，但字节数是奇数（" + std::to_wstring(unreadable.size()) +
            L" 字节），文件不完整。\r\n\r\n改好（或删掉）这个文件之前，搜索一律不发出。",
-       L"搜索失败：无法读取 quenlit.ini"},
+       L"搜索失败：无法读取 quenlit.ini", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const size_t asked_before = site.request_count();
     ProgramUnderTest program(c.file);
     MainWindow ui;
-    ASSERT_NO_FATAL_FAILURE(expect_one_settings_message(program, c.message, &ui));
+    ASSERT_NO_FATAL_FAILURE(expect_one_settings_message(program, c.problems, &ui));
     search_for(ui, L"abc");
     EXPECT_TRUE(wait_for_status(ui, c.status)) << "status: " << testing::PrintToString(text_of(ui.status));
-    EXPECT_EQ(site.request_count(), 0u);
+    EXPECT_EQ(site.request_count() - asked_before, c.requests);
     ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
   }
 }
 
-// One malformed [page] value: one message naming its line; that key keeps
-// the built-in pattern and the rest of the file (the site) is used.
-TEST(ProgramWithBadSettings, AMalformedPageValueIsReportedOnceAndKeepsTheBuiltInPattern) {
-  FixtureHttpServer site{serve_fixture_pages};
-  ASSERT_TRUE(site.listening());
-  ProgramUnderTest program("[site]\r\naddress=" + site.host() + "\r\n[page]\r\ntitle=(.*\r\n");
-  MainWindow ui;
-  ASSERT_NO_FATAL_FAILURE(expect_one_settings_message(
-      program,
-      L"第 4 行：title 的模式在第 1 个字符处有误：“(”没有与它配对的“)”。\r\n\r\n这次使用默认值：title（程序内置的模式）。",
-      &ui));
-  search_for(ui, L"abc");
-  ASSERT_TRUE(wait_for_status(ui, kDone)) << "status: " << testing::PrintToString(text_of(ui.status));
-  ASSERT_EQ(site.request_count(), 1u);
-  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
-}
-
-// A malformed proxy value is reported with its line, and its password is
-// left out of the message. No search goes out, directly or otherwise: each
-// one ends at once with a status that points at the settings file.
-TEST(ProgramWithBadSettings, AMalformedProxyIsReportedWithoutItsPasswordAndNoSearchGoesOut) {
-  FixtureHttpServer site{serve_fixture_pages};
-  ASSERT_TRUE(site.listening());
-  ProgramUnderTest program("[site]\r\naddress=" + site.host() + "\r\nproxy=http://me:pa55word@127.0.0.1\r\n");
-  MainWindow ui;
-  ASSERT_NO_FATAL_FAILURE(expect_one_settings_message(
-      program,
-      L"第 3 行：代理“http://me:***@127.0.0.1”没有写端口（例如 127.0.0.1:7890）。\r\n\r\n"
-      L"代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。",
-      &ui));
-  search_for(ui, L"abc");
-  ASSERT_TRUE(wait_for_status(ui, L"搜索失败：代理设置有误，请检查 quenlit.ini"))
-      << "status: " << testing::PrintToString(text_of(ui.status));
-  EXPECT_EQ(site.request_count(), 0u);
-  ASSERT_NO_FATAL_FAILURE(close_answering_yes(program, ui.window));
-}
-
 // A header with a comment after it is that header: its proxy= is taken, and
 // the page goes through the proxy, never straight to the site.
-TEST(ProgramWithBrokenSettings, AHeaderWithACommentKeepsItsProxy) {
+TEST(ProgramWithCommentsInItsSettings, AHeaderWithACommentKeepsItsProxy) {
   FixtureHttpServer site{serve_fixture_pages};
   FixtureHttpServer proxy{serve_fixture_pages};
   ASSERT_TRUE(site.listening());
