@@ -33,6 +33,20 @@ bool wait_for_status(const MainWindow& ui, const std::wstring& status) {
   return wait_until([&] { return text_of(ui.status) == status; }, kStepLimitMs);
 }
 
+void expect_one_settings_message(ProgramUnderTest& program, const std::wstring& problems, MainWindow* ui) {
+  ASSERT_EQ(program.problem(), L"");
+  HWND box = program.wait_for_message_box(kStartLimitMs);
+  ASSERT_NE(box, nullptr) << "no message about the settings file";
+  EXPECT_EQ(text_of(box), L"提示");
+  EXPECT_EQ(message_box_text(box), L"设置文件 " + program.folder() + L"quenlit.ini 有误：\r\n" + problems);
+  ASSERT_TRUE(press_button(box, IDOK));
+  HWND main = program.wait_for_window(kCaption, kStartLimitMs);
+  ASSERT_NE(main, nullptr) << "the main window did not show after the message";
+  EXPECT_EQ(program.find_top_level(L"#32770"), nullptr) << "a second message came";
+  *ui = MainWindow(main);
+  ASSERT_TRUE(ui->complete()) << "a control is missing";
+}
+
 void answer_message_box(ProgramUnderTest& program, const std::wstring& title, const std::wstring& text, int button) {
   HWND box = program.wait_for_message_box(kStepLimitMs);
   ASSERT_NE(box, nullptr) << "no message box came";
@@ -40,6 +54,19 @@ void answer_message_box(ProgramUnderTest& program, const std::wstring& title, co
   EXPECT_EQ(message_box_text(box), text);
   ASSERT_TRUE(press_button(box, button));
   ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }, kStepLimitMs)) << "the message box did not close";
+}
+
+void expect_rows(const RemoteList& list, const std::vector<ListRow>& rows) {
+  ASSERT_EQ(list.rows(), static_cast<int>(rows.size()));
+  for (size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(r);
+    const int row = static_cast<int>(r);
+    EXPECT_EQ(list.cell(row, 0), rows[r].number);
+    EXPECT_EQ(list.cell(row, 1), rows[r].title);
+    EXPECT_EQ(list.cell(row, 2), rows[r].size);
+    EXPECT_EQ(list.cell(row, 3), rows[r].date);
+    EXPECT_EQ(list.cell(row, 4), rows[r].popularity);
+  }
 }
 
 void choose_from_row_menu(ProgramUnderTest& program, const MainWindow& ui, int row, int downs,

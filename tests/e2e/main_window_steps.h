@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/program_under_test.h"
 
@@ -38,9 +39,22 @@ void search_for(const MainWindow& ui, const std::wstring& keyword);
 // Waits until the status line shows `status`; gives whether it did in time.
 bool wait_for_status(const MainWindow& ui, const std::wstring& status);
 
+// The one start-up message about quenlit.ini, titled 提示: it says the file
+// (by its path) is faulty, then `problems`; it is answered OK, no second
+// message comes before the main window, and `ui` gets the main window.
+void expect_one_settings_message(ProgramUnderTest& program, const std::wstring& problems, MainWindow* ui);
+
 // Answers the program's next message box with `button` once it has shown
 // `title` and `text`.
 void answer_message_box(ProgramUnderTest& program, const std::wstring& title, const std::wstring& text, int button);
+
+// The first five columns of a list row as the window shows them.
+struct ListRow {
+  std::wstring number, title, size, date, popularity;
+};
+
+// The list holds exactly `rows`, in order.
+void expect_rows(const RemoteList& list, const std::vector<ListRow>& rows);
 
 // Chooses an item of the popup menu of the list's row `row` with the keys:
 // `downs` presses of the down key from the top (they skip separators), then
