@@ -15,26 +15,6 @@
 
 namespace {
 
-struct ColumnSpec {
-  const char* title;
-  // In pixels at 96 DPI, with one site and with several; 0 hides the column.
-  // Both sets sum alike, so the list never needs a horizontal scroll bar.
-  int width_one_site;
-  int width_several_sites;
-  int format;
-};
-
-const std::array<ColumnSpec, kColumnCount> kColumns = {{
-    {"序", 30, 30, LVCFMT_LEFT},
-    {"片名", 355, 275, LVCFMT_LEFT},  // gives the site column its room
-    {"大小", 80, 80, LVCFMT_CENTER},
-    {"日期", 100, 100, LVCFMT_CENTER},
-    {"热度", 50, 50, LVCFMT_CENTER},
-    {"磁", 0, 0, LVCFMT_LEFT},  // the info-hash, read by the result actions
-    {"迅", 0, 0, LVCFMT_LEFT},
-    {"网站", 0, 80, LVCFMT_CENTER},  // the site(s) that gave the hit
-}};
-
 // With one site the list has the seven columns it always had; the site
 // column comes only when there are several sites to tell apart.
 size_t columns_for(ListSites sites) {
@@ -44,6 +24,10 @@ size_t columns_for(ListSites sites) {
 int column_width(size_t column, ListSites sites, UINT dpi) {
   const ColumnSpec& spec = kColumns[column];
   return scale_to_dpi(sites == ListSites::Several ? spec.width_several_sites : spec.width_one_site, dpi);
+}
+
+int column_format(ColumnAlignment alignment) {
+  return alignment == ColumnAlignment::kCenter ? LVCFMT_CENTER : LVCFMT_LEFT;
 }
 
 // The shown columns in their own order, then the hidden ones: the site
@@ -105,7 +89,7 @@ void set_up_columns(HWND list, ListSites sites, UINT dpi) {
     std::wstring title = to_wide(kColumns[i].title);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    column.fmt = kColumns[i].format;
+    column.fmt = column_format(kColumns[i].alignment);
     column.cx = column_width(i, sites, dpi);
     column.pszText = title.data();
     column.iSubItem = static_cast<int>(i);
