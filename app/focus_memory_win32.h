@@ -5,7 +5,7 @@
 // window does the same.
 #include <windows.h>
 
-#include "app/controls.h"
+#include "app/controls_win32.h"
 
 // Gives the focus to the control; it is also where the focus comes back to
 // when the window is activated again.

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "actions/result_menu_win32.h"
 #include "app/app_messages_win32.h"
-#include "app/result_menu_win32.h"
 
 const char kWindowCaption[] = "Quenlit BY：Dolventh";
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-enum class FontKind { Gui, Px14 };
-
 struct ControlSpec {
   const char* design_name;  // the control's name in the window design
   const wchar_t* window_class;
@@ -23,34 +21,14 @@ struct ControlSpec {
   DWORD ex_style;
   int x, y, width, height;
   const char* text;
-  FontKind font;
+  ControlFont font;
 };
 
-constexpr DWORD kEditStyle = WS_CHILD | WS_TABSTOP | ES_LEFT;
-constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
-
-// Creation order, places, sizes (in pixels at 96 DPI) and texts of the
-// controls (see Control).
 const std::array<ControlSpec, static_cast<size_t>(Control::Count)> kControls = {{
-    // SS_NOTIFY: the mouse reaches the label, and with it the label's tip.
-    {"透明标签1", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOTIFY, WS_EX_TRANSPARENT,
-     218, 297, 182, 16, "多次点击下一页可批量搜索", FontKind::Gui},
-    {"标签3", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0,
-     70, 297, 17, 15, "页", FontKind::Gui},
-    {"标签2", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0,
-     5, 297, 19, 15, " 第", FontKind::Gui},
-    {"下一页", WC_BUTTONW, kButtonStyle, 0, 540, 293, 72, 20, "下一页", FontKind::Gui},
-    {"上一页", WC_BUTTONW, kButtonStyle, 0, 459, 293, 72, 20, "上一页", FontKind::Gui},
-    {"编辑框1", WC_EDITW, kEditStyle | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-     30, 294, 34, 18, "", FontKind::Gui},
-    {"按钮_搜索", WC_BUTTONW, kButtonStyle, 0, 486, 6, 130, 27, "搜索", FontKind::Px14},
-    {"编辑框_搜索内容", WC_EDITW, kEditStyle | WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-     8, 5, 464, 27, "", FontKind::Gui},
-    // A virtual list: its rows live in the window's ResultList. Clipping its
-    // header out spares the header a repaint whenever rows are drawn anew.
-    {"超级列表框1", WC_LISTVIEWW,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA,
-     WS_EX_CLIENTEDGE, 0, 37, 632, 251, "", FontKind::Px14},
+#define QUENLIT_CONTROL_ROW(control, design_name, window_class, style, ex_style, x, y, width, height, text, font) \
+  {design_name, window_class, style, ex_style, x, y, width, height, text, ControlFont::font},
+    QUENLIT_CONTROLS(QUENLIT_CONTROL_ROW)
+#undef QUENLIT_CONTROL_ROW
 }};
 
 std::array<HWND, static_cast<size_t>(Control::Count)> g_controls{};
@@ -62,8 +40,8 @@ struct ControlFonts {
   UINT dpi = kDesignDpi;
   UniqueFont px14;
   UniqueFont gui;
-  HFONT font(FontKind kind) const {
-    if (kind == FontKind::Px14) return px14.get();
+  HFONT font(ControlFont kind) const {
+    if (kind == ControlFont::Px14) return px14.get();
     return gui ? gui.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }
 };

@@ -1,11 +1,11 @@
 #pragma once
-// The main window's controls: the table of their classes, styles, places,
-// sizes, texts and fonts, their creation and layout at the window's DPI, and
-// reading and writing their texts.
+// The main window's controls (controls_win32.h lists them): their creation
+// and layout at the window's DPI with fonts made for it, and reading and
+// writing their texts.
 // The result list's rows: result_list_win32.h; the window: main_window_win32.h.
 #include <windows.h>
 
-#include "app/controls.h"
+#include "app/controls_win32.h"
 #include "text/text.h"
 
 // Creates every control of the table in `window`, in table order, laid out

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "actions/result_actions_win32.h"
+#include "actions/result_menu_win32.h"
 #include "app/commands_win32.h"
 #include "app/main_window_win32.h"
-#include "app/result_menu_win32.h"
 #include "win32/message_box_win32.h"
 
 namespace {
@@ -39,7 +39,7 @@ void result_list_key(const EventContext& context) {
 
 // Every control event the window handles and its routine; no other event of
 // any control has one. (The popup menu's commands are bound in its own table,
-// result_menu_win32.cpp.)
+// actions/result_menu_win32.h.)
 const EventBinding kEvents[] = {
     {EventVia::Command, control_id(Control::SearchButton), BN_CLICKED, [](const EventContext&) { search_command(); }},
     {EventVia::Command, control_id(Control::NextPage), BN_CLICKED, [](const EventContext&) { next_page_command(); }},

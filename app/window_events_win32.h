@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "actions/result_view.h"
-#include "app/controls.h"
+#include "app/controls_win32.h"
 
 // How an event reaches the main window: a WM_COMMAND from a control or a menu
 // item, a WM_NOTIFY from a control, a message to the control itself (seen

@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "actions/result_menu_win32.h"
 #include "app/main_window_win32.h"
 #include "app/message_loop_win32.h"
-#include "app/result_menu_win32.h"
 #include "app/window_controls_win32.h"
 #include "win32/list_cells_win32.h"
 #include "app/program_state.h"

@@ -13,6 +13,7 @@
 #include "actions/result_actions_win32.h"
 #include "win32/file_replace_win32.h"
 #include "win32/list_cells_win32.h"
+#include "actions/result_menu_win32.h"
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
 #include "win32/handles_win32.h"
