@@ -2,13 +2,9 @@
 
 #include <commctrl.h>
 
-#include <array>
 #include <cwchar>
 #include <utility>
 
-#include "app/status_line_win32.h"
-#include "win32/dpi_win32.h"
-#include "win32/handles_win32.h"
 #include "win32/wide_text_win32.h"
 #include "win32/window_text_win32.h"
 
@@ -24,28 +20,12 @@ struct ControlSpec {
   ControlFont font;
 };
 
-const std::array<ControlSpec, static_cast<size_t>(Control::Count)> kControls = {{
+const std::array<ControlSpec, static_cast<std::size_t>(Control::Count)> kControls = {{
 #define QUENLIT_CONTROL_ROW(control, design_name, window_class, style, ex_style, x, y, width, height, text, font) \
   {design_name, window_class, style, ex_style, x, y, width, height, text, ControlFont::font},
     QUENLIT_CONTROLS(QUENLIT_CONTROL_ROW)
 #undef QUENLIT_CONTROL_ROW
 }};
-
-std::array<HWND, static_cast<size_t>(Control::Count)> g_controls{};
-
-// The fonts of the controls at the DPI they are laid out for. The default GUI
-// font is the stock object at the system's DPI, for which the system made it,
-// and a font of its face and scaled height at any other (`gui` null there).
-struct ControlFonts {
-  UINT dpi = kDesignDpi;
-  UniqueFont px14;
-  UniqueFont gui;
-  HFONT font(ControlFont kind) const {
-    if (kind == ControlFont::Px14) return px14.get();
-    return gui ? gui.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  }
-};
-ControlFonts g_fonts;
 
 UniqueFont make_px14_font(UINT dpi) {
   LOGFONTW font{};
@@ -71,8 +51,8 @@ UniqueFont make_gui_font(UINT dpi) {
   return UniqueFont(CreateFontIndirectW(&font));
 }
 
-ControlFonts make_fonts(UINT dpi) {
-  ControlFonts fonts;
+WindowControls::Fonts make_fonts(UINT dpi) {
+  WindowControls::Fonts fonts;
   fonts.dpi = dpi;
   fonts.px14 = make_px14_font(dpi);
   fonts.gui = make_gui_font(dpi);
@@ -96,7 +76,7 @@ int single_line_height(HWND parent, HFONT font, int wanted, UINT dpi) {
 }
 
 // The control's place and size in `parent` at the fonts' DPI.
-RECT control_rect(HWND parent, const ControlSpec& spec, const ControlFonts& fonts) {
+RECT control_rect(HWND parent, const ControlSpec& spec, const WindowControls::Fonts& fonts) {
   const int x = scale_to_dpi(spec.x, fonts.dpi);
   const int y = scale_to_dpi(spec.y, fonts.dpi);
   const int width = scale_to_dpi(spec.width, fonts.dpi);
@@ -107,18 +87,23 @@ RECT control_rect(HWND parent, const ControlSpec& spec, const ControlFonts& font
 
 }  // namespace
 
-bool create_window_controls(HWND window, UINT dpi) {
-  g_fonts = make_fonts(dpi);
-  for (size_t i = 0; i < kControls.size(); ++i) {
+HFONT WindowControls::Fonts::font(ControlFont kind) const {
+  if (kind == ControlFont::Px14) return px14.get();
+  return gui ? gui.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+bool WindowControls::create(HWND window, UINT dpi) {
+  fonts_ = make_fonts(dpi);
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
     const ControlSpec& spec = kControls[i];
-    HFONT font = g_fonts.font(spec.font);
-    const RECT place = control_rect(window, spec, g_fonts);
+    HFONT font = fonts_.font(spec.font);
+    const RECT place = control_rect(window, spec, fonts_);
     HWND child = CreateWindowExW(spec.ex_style, spec.window_class, to_wide(spec.text).c_str(), spec.style,
                                  place.left, place.top, place.right - place.left, place.bottom - place.top, window,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
                                  GetModuleHandleW(nullptr), nullptr);
     if (!child) return false;
-    g_controls[i] = child;
+    handles_[i] = child;
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (std::wcscmp(spec.window_class, WC_EDITW) == 0) {
       SendMessageW(child, EM_LIMITTEXT, 0, 0);
@@ -128,36 +113,24 @@ bool create_window_controls(HWND window, UINT dpi) {
   return true;
 }
 
-void lay_out_window_controls(HWND window, UINT dpi) {
+void WindowControls::lay_out(HWND window, UINT dpi) {
   // The controls take the new fonts before the old ones are deleted.
-  ControlFonts fonts = make_fonts(dpi);
-  for (size_t i = 0; i < kControls.size(); ++i) {
-    HWND child = g_controls[i];
+  Fonts fonts = make_fonts(dpi);
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    HWND child = handles_[i];
     if (!child) continue;
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.font(kControls[i].font)), FALSE);
     const RECT place = control_rect(window, kControls[i], fonts);
     SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  g_fonts = std::move(fonts);
+  fonts_ = std::move(fonts);
   // Every control draws anew in its new font.
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-UINT window_controls_dpi() { return g_fonts.dpi; }
+Text WindowControls::text_of(Control control) const { return window_text(handle(control)); }
 
-void forget_window_controls() { g_controls.fill(nullptr); }
-
-HWND control_handle(Control control) { return g_controls[static_cast<size_t>(control)]; }
-
-Text control_text(Control control) { return window_text(control_handle(control)); }
-
-void set_control_text(Control control, const Text& text) {
-  HWND handle = control_handle(control);
-  if (!handle) return;
-  if (control == Control::StatusLabel) {
-    show_status_text(handle, text);
-  } else {
-    set_window_text(handle, text);
-  }
+void WindowControls::set_text_of(Control control, const Text& text) {
+  if (HWND child = handle(control)) set_window_text(child, text);
 }
