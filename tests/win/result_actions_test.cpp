@@ -317,10 +317,10 @@ TEST(ActionsHitPage, OpensTheRowsPageOnItsSiteAtTheAddressThatAnsweredLast) {
       site("乙站", {{false, "127.0.0.2", 80}, {true, "localhost", 8443}}, "/torrent/{hash}?from=quenlit"),
       site("丙站", {{false, "127.0.0.3", 80}}, ""),
   }};
-  tested_window().searches.addresses().answered(0, 1);
-  tested_window().searches.addresses().answered(1, 0);
   MainWindowFixture fixture(std::make_shared<const SearchSettings>(settings));
   ASSERT_TRUE(fixture.window());
+  fixture.main().searches.addresses().answered(0, 1);
+  fixture.main().searches.addresses().answered(1, 0);
   const Text h1(40, '1'), h2(40, '2'), h3 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", h4(40, '4');
   const auto from = [](std::size_t site_number, const Text& hash) {
     ResultHit hit = make_test_hit("片名", hash);
