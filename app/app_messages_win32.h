@@ -1,9 +1,12 @@
 #pragma once
-// The main window's private messages. Workers send them (SendMessage), so each
-// change is carried out whole on the window's thread while the worker waits;
-// the window's thread itself never waits on a worker. wParam of each is the
-// sending search's ticket number: the window shows only the newest search's
-// rows and status, and collects every search's records.
+// The main window's private messages. Jobs on threads of their own send them
+// through the window's link (window_link_win32.h, SendMessage), so each
+// change is carried out whole on the window's thread while the job waits;
+// the window's thread itself never waits on a job. Each kind of job has its
+// messages here and their handlers behind a case of the window procedure.
+// The search pages' messages carry the sending search's ticket number in
+// wParam: the window shows only the newest search's rows and status, and
+// collects every search's records (search_reports_win32.h).
 #include <windows.h>
 
 #include <cstddef>

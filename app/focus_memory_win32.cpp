@@ -1,31 +1,19 @@
 #include "app/focus_memory_win32.h"
 
-#include "app/window_controls_win32.h"
-
-namespace {
-
-// The control that had the focus when the window was last deactivated.
-HWND g_focus_to_restore = nullptr;
-
-}  // namespace
-
-void focus_control(Control control) {
-  HWND handle = control_handle(control);
-  if (!handle) return;
-  g_focus_to_restore = handle;
-  SetFocus(handle);
+void FocusMemory::focus(HWND control) {
+  if (!control) return;
+  to_restore_ = control;
+  SetFocus(control);
 }
 
-void remember_focus(HWND window) {
+void FocusMemory::remember(HWND window) {
   HWND focus = GetFocus();
-  if (focus && IsChild(window, focus)) g_focus_to_restore = focus;
+  if (focus && IsChild(window, focus)) to_restore_ = focus;
 }
 
-bool restore_focus(HWND window) {
-  HWND focus = g_focus_to_restore;
+bool FocusMemory::restore(HWND window) const {
+  HWND focus = to_restore_;
   if (!focus || !IsWindow(focus) || !IsChild(window, focus)) return false;
   SetFocus(focus);
   return true;
 }
-
-void forget_focus() { g_focus_to_restore = nullptr; }

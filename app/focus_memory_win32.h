@@ -5,15 +5,20 @@
 // window does the same.
 #include <windows.h>
 
-#include "app/controls.h"
+class FocusMemory {
+public:
+  // Gives the focus to `control`, which is also where the focus comes back
+  // to when the window is activated again. Nothing happens for null.
+  void focus(HWND control);
+  // The window is being deactivated: keeps the control of `window` that has the focus.
+  void remember(HWND window);
+  // The window is being activated: gives the focus back to the control kept.
+  // False when there is none (the system then places the focus).
+  bool restore(HWND window) const;
+  // The window is gone.
+  void forget() { to_restore_ = nullptr; }
 
-// Gives the focus to the control; it is also where the focus comes back to
-// when the window is activated again.
-void focus_control(Control control);
-// The window is being deactivated: keeps the control of `window` that has the focus.
-void remember_focus(HWND window);
-// The window is being activated: gives the focus back to the control kept.
-// False when there is none (the system then places the focus).
-bool restore_focus(HWND window);
-// The window is gone.
-void forget_focus();
+private:
+  // The control that had the focus when the window was last deactivated.
+  HWND to_restore_ = nullptr;
+};

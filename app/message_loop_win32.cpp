@@ -2,18 +2,17 @@
 
 #include <windows.h>
 
-#include "app/keyword_history_win32.h"
 #include "app/main_window_win32.h"
 
 // Esc anywhere in the window asks to close it, unless the keyword box's
 // suggestions show, which it closes alone; Tab moves the focus among the
 // controls. Returns true when the message has been handled.
-bool handle_window_key(const MSG& msg) {
-  HWND window = main_window();
+bool handle_window_key(MainWindow& main, const MSG& msg) {
+  HWND window = main.handle();
   if (!window || msg.message != WM_KEYDOWN) return false;
   if (msg.hwnd != window && !IsChild(window, msg.hwnd)) return false;
   if (msg.wParam == VK_ESCAPE) {
-    if (keyword_suggestions_shown()) return false;
+    if (main.keywords.suggestions_shown()) return false;
     PostMessageW(window, WM_CLOSE, 0, 0);
     return true;
   }
@@ -25,10 +24,10 @@ bool handle_window_key(const MSG& msg) {
   return false;
 }
 
-int run_message_loop() {
+int run_message_loop(MainWindow& window) {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (handle_window_key(msg)) continue;
+    if (handle_window_key(window, msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

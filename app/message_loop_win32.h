@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
-// The keys above, for a message the loop has taken and not yet dispatched:
-// true when it has been handled and goes no further.
-bool handle_window_key(const MSG& msg);
+class MainWindow;
 
-// Runs the message loop until the main window has closed; returns its exit code.
-int run_message_loop();
+// The keys above in `window`, for a message the loop has taken and not yet
+// dispatched: true when it has been handled and goes no further.
+bool handle_window_key(MainWindow& window, const MSG& msg);
+
+// Runs the message loop until `window` has closed; returns its exit code.
+int run_message_loop(MainWindow& window);

@@ -1,7 +1,17 @@
 #include "app/program_state.h"
 
-#include "search/page/page_text.h"
+#include <atomic>
 
-std::int32_t page_counter = 0;
+PageTextSlot page_text;
+
+FetchTurns& fetch_turns() {
+  static FetchTurns* turns = new FetchTurns();
+  return *turns;
+}
+
+std::uint64_t next_fetch_run() {
+  static std::atomic<std::uint64_t> runs{0};
+  return ++runs;
+}
 
 void release_page_text() { page_text.release(); }

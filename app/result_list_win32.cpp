@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "win32/control_tip_win32.h"
-#include "win32/dpi_win32.h"
 #include "win32/list_bands_win32.h"
 #include "win32/list_cells_win32.h"
 #include "win32/list_length_win32.h"
@@ -14,52 +12,6 @@
 #include "win32/wide_text_win32.h"
 
 namespace {
-
-struct ColumnSpec {
-  const char* title;
-  // In pixels at 96 DPI, with one site and with several; 0 hides the column.
-  // Both sets sum alike, so the list never needs a horizontal scroll bar.
-  int width_one_site;
-  int width_several_sites;
-  int format;
-};
-
-const std::array<ColumnSpec, kColumnCount> kColumns = {{
-    {"序", 30, 30, LVCFMT_LEFT},
-    {"片名", 355, 275, LVCFMT_LEFT},  // gives the site column its room
-    {"大小", 80, 80, LVCFMT_CENTER},
-    {"日期", 100, 100, LVCFMT_CENTER},
-    {"热度", 50, 50, LVCFMT_CENTER},
-    {"磁", 0, 0, LVCFMT_LEFT},  // the info-hash, read by the result actions
-    {"迅", 0, 0, LVCFMT_LEFT},
-    {"网站", 0, 80, LVCFMT_CENTER},  // the site(s) that gave the hit
-}};
-
-// With one site the list has the seven columns it always had; the site
-// column comes only when there are several sites to tell apart.
-size_t columns_for(ListSites sites) {
-  return sites == ListSites::Several ? kColumns.size() : static_cast<size_t>(kColSite);
-}
-
-int column_width(size_t column, ListSites sites, UINT dpi) {
-  const ColumnSpec& spec = kColumns[column];
-  return scale_to_dpi(sites == ListSites::Several ? spec.width_several_sites : spec.width_one_site, dpi);
-}
-
-// The shown columns in their own order, then the hidden ones: the site
-// column stands right after 热度 in the header's order too, not only in
-// pixels behind two columns of no width. With one site that is the columns'
-// own order.
-void order_columns(HWND list, ListSites sites) {
-  std::array<int, kColumnCount> order{};
-  size_t next = 0;
-  for (bool shown : {true, false}) {
-    for (size_t i = 0; i < columns_for(sites); ++i) {
-      if ((column_width(i, sites, kDesignDpi) > 0) == shown) order[next++] = static_cast<int>(i);
-    }
-  }
-  SendMessageW(list, LVM_SETCOLUMNORDERARRAY, next, reinterpret_cast<LPARAM>(order.data()));
-}
 
 // Every change of the list's length redraws its scroll bars, a costly step
 // under Wine: beyond the first screenful the list learns its length at most
@@ -75,9 +27,6 @@ constexpr int kRowsPerPaint = 5;
 constexpr UINT kListSyncMs = 100;
 constexpr UINT kFirstRowsMs = USER_TIMER_MINIMUM;
 
-// The room a report list leaves on each side of a cell's text, at 96 DPI.
-constexpr int kCellMargin = 6;
-
 // Puts as much of `cell` as a buffer of `size` UTF-16 units holds into it,
 // as the list's own items are cut, and ends it. A cell is drawn from its
 // start, so one of megabytes costs a paint no more than a short one.
@@ -86,32 +35,6 @@ void fill_buffer(wchar_t* buffer, int size, const Text& cell) {
   const std::wstring text = to_wide_start(cell, static_cast<size_t>(size - 1));
   std::copy_n(text.data(), text.size(), buffer);
   buffer[text.size()] = L'\0';
-}
-
-// A title's tip is at most as wide as the list.
-int list_width(HWND list) {
-  RECT r{};
-  GetWindowRect(list, &r);
-  return r.right - r.left;
-}
-
-void set_up_columns(HWND list, ListSites sites, UINT dpi) {
-  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES;
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
-  SendMessageW(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
-  SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
-  SendMessageW(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
-  for (size_t i = 0; i < columns_for(sites); ++i) {
-    std::wstring title = to_wide(kColumns[i].title);
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    column.fmt = kColumns[i].format;
-    column.cx = column_width(i, sites, dpi);
-    column.pszText = title.data();
-    column.iSubItem = static_cast<int>(i);
-    SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-  }
-  order_columns(list, sites);
 }
 
 }  // namespace
@@ -123,7 +46,7 @@ void ResultList::attach(HWND window, HWND list, std::shared_ptr<const SearchSett
   rows_ = ListRows(std::move(settings));
   sites_ = rows_.several_sites() ? ListSites::Several : ListSites::One;
   set_up_columns(list, sites_, dpi);
-  title_tip_ = create_control_tip(window, list, list_width(list), true);
+  title_tip_.create(window, list);
   // Both pay only where drawing is slow.
   if (running_under_wine()) {
     paint_rows_in_bands(list, kRowsPerPaint);
@@ -142,16 +65,14 @@ void ResultList::warm_up_row_drawing() {
 }
 
 void ResultList::scale_columns(UINT dpi) {
-  for (size_t i = 0; i < columns_for(sites_); ++i) {
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, MAKELPARAM(column_width(i, sites_, dpi), 0));
-  }
-  set_control_tip_width(title_tip_, list_width(list_));
+  ::scale_columns(list_, sites_, dpi);
+  title_tip_.fit_to_list();
 }
 
 void ResultList::detach() {
   window_ = nullptr;
   list_ = nullptr;
-  title_tip_ = nullptr;  // gone with the window
+  title_tip_.forget();
 }
 
 void ResultList::add_hits(std::vector<ResultHit>& hits) {
@@ -248,8 +169,9 @@ bool ResultList::on_timer(UINT_PTR timer) {
 }
 
 bool ResultList::on_notify(NMHDR& header) {
-  if (header.hwndFrom == title_tip_ && header.code == TTN_GETDISPINFOW) {
-    answer_title_tip(reinterpret_cast<NMTTDISPINFOW&>(header));
+  if (header.hwndFrom == title_tip_.handle() && header.code == TTN_GETDISPINFOW) {
+    const int row = title_tip_.row_at_cursor(rows_shown_);
+    title_tip_.answer(reinterpret_cast<NMTTDISPINFOW&>(header), row, cell(row, kColTitle));
     return true;
   }
   if (header.hwndFrom != list_) return false;
@@ -268,44 +190,8 @@ bool ResultList::on_notify(NMHDR& header) {
   return false;
 }
 
-// The title cell the mouse is on changed: the tip showing goes, and the next
-// one, asked for when the mouse rests again, is that cell's.
-void ResultList::on_mouse_move() {
-  const int row = title_row_at_cursor();
-  if (row == tip_row_) return;
-  tip_row_ = row;
-  SendMessageW(title_tip_, TTM_POP, 0, 0);
-}
-
-// The row whose title cell is under the mouse, or -1.
-int ResultList::title_row_at_cursor() const {
-  LVHITTESTINFO hit{};
-  if (!GetCursorPos(&hit.pt) || !ScreenToClient(list_, &hit.pt)) return -1;
-  if (SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0) return -1;
-  return hit.iSubItem == kColTitle && hit.iItem < rows_shown_ ? hit.iItem : -1;
-}
-
-// The whole title of the cell under the mouse, when its column cuts it; no
-// text, and so no tip, otherwise.
-void ResultList::answer_title_tip(NMTTDISPINFOW& request) {
-  tip_row_ = title_row_at_cursor();
-  tip_text_.clear();
-  if (tip_row_ >= 0) {
-    const Text& title = cell(tip_row_, kColTitle);
-    std::wstring whole = to_wide_start(title, kTipUnits);
-    if (whole.size() == kTipUnits || !fits_title_column(whole)) tip_text_ = std::move(whole);
-  }
-  request.hinst = nullptr;
-  request.lpszText = tip_text_.data();
-}
-
-// Whether `text` shows whole in the title column: its width in the list's
-// font and the cell's margins.
-bool ResultList::fits_title_column(const std::wstring& text) const {
-  const int column = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, kColTitle, 0));
-  const int width = static_cast<int>(SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
-  return width + 2 * scale_to_dpi(kCellMargin, window_dpi(list_)) <= column;
-}
+// The title cell the mouse is on may have changed.
+void ResultList::on_mouse_move() { title_tip_.mouse_on(title_tip_.row_at_cursor(rows_shown_)); }
 
 // Tells the list how many rows there are, if it does not know yet.
 void ResultList::sync_length() {

@@ -1,7 +1,8 @@
 #pragma once
 // The result list 超级列表框1 and what it shows: the rows of the hits since
 // the last clearing, the collected text of every hit since start-up, how often
-// the list learns its length, and the text of each cell it draws. The list is
+// the list learns its length, and the text of each cell it draws. Its columns:
+// result_columns_win32.h; the tip of a cut title: title_tip_win32.h. The list is
 // virtual (LVS_OWNERDATA): adding a page of hits costs the window one change
 // of the list's length rather than a row and its cells each.
 // Lives on the window's thread; the main window hands it the workers' hits,
@@ -12,18 +13,15 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "actions/result_view.h"
+#include "app/result_columns_win32.h"
+#include "app/title_tip_win32.h"
 #include "search/results/list_rows.h"
 #include "search/page/result_rows.h"
 #include "search/settings/site.h"
 #include "text/text.h"
-
-// Which sites the window's searches ask: with several, the list shows the
-// site column after 热度, and the title column is narrower by as much.
-enum class ListSites { One, Several };
 
 class ResultList {
 public:
@@ -74,12 +72,9 @@ public:
   // showing goes.
   void on_mouse_move();
   // The tip that shows a cut title whole.
-  HWND title_tip() const { return title_tip_; }
+  HWND title_tip() const { return title_tip_.handle(); }
 
 private:
-  int title_row_at_cursor() const;
-  void answer_title_tip(NMTTDISPINFOW& request);
-  bool fits_title_column(const std::wstring& text) const;
   void schedule_new_rows();
   void warm_up_row_drawing();
   void schedule_sync(UINT delay);
@@ -88,11 +83,7 @@ private:
   HWND window_ = nullptr;
   HWND list_ = nullptr;
   ListSites sites_ = ListSites::One;
-  // The tip of a cut title: the row it was last asked for (-1: none) and the
-  // text it shows.
-  HWND title_tip_ = nullptr;
-  int tip_row_ = -1;
-  std::wstring tip_text_;
+  TitleTip title_tip_;
   ListRows rows_;
   // While the list's first drawing of a row is made at start-up: the list
   // shows one made-up row.

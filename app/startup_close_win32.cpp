@@ -1,17 +1,16 @@
 // The main window's created event and its close request.
 #include <cstdio>
 
-#include "app/program_state.h"
+#include "app/main_window_win32.h"
 #include "app/startup_close_win32.h"
-#include "app/window_controls_win32.h"
 #include "win32/message_box_win32.h"
 #include "win32/window_text_win32.h"
 
-void handle_window_created() {
-  page_counter = 1;
+void handle_window_created(MainWindow& window) {
+  window.searches.set_page_counter(1);
   char number[16];
-  std::snprintf(number, sizeof number, "%d", page_counter);
-  set_control_text(Control::PageBox, number);
+  std::snprintf(number, sizeof number, "%d", window.searches.page_counter());
+  window.controls.set_text_of(Control::PageBox, number);
 }
 
 bool handle_close_request(HWND window) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-HWND g_tip = nullptr;
-
 // The label is transparent: the parent's background under it is painted
 // first, then the label. Only those two are painted now; other windows
 // waiting for a paint (the result list) keep their turn.
@@ -21,35 +19,40 @@ void repaint_under(HWND child) {
   UpdateWindow(child);
 }
 
-// A site's name comes from the settings file and may be of any length: the
-// tip holds what a tip's text may.
-void set_tip_text(HWND label, const Text& tip) { set_control_tip_text(g_tip, label, to_wide_start(tip, kTipUnits)); }
-
 }  // namespace
 
-void show_status_line(HWND label, const StatusLine& line) {
-  set_window_text(label, line.text);
-  set_tip_text(label, line.tip);
-  repaint_under(label);
+bool StatusLineLabel::attach(HWND window, HWND label, int max_tip_width) {
+  label_ = label;
+  tip_ = create_control_tip(window, label, max_tip_width, false);
+  if (!tip_) return false;
+  set_tip_text(window_text(label));
+  return true;
 }
 
-void show_status_text(HWND label, const Text& text) { show_status_line(label, StatusLine{text, text}); }
+void StatusLineLabel::set_tip_width(int max_width) { set_control_tip_width(tip_, max_width); }
+
+void StatusLineLabel::detach() {
+  label_ = nullptr;
+  tip_ = nullptr;  // gone with the window
+}
+
+void StatusLineLabel::show(const StatusLine& line) {
+  if (!label_) return;
+  set_window_text(label_, line.text);
+  set_tip_text(line.tip);
+  repaint_under(label_);
+}
+
+void StatusLineLabel::show_text(const Text& text) { show(StatusLine{text, text}); }
+
+// A site's name comes from the settings file and may be of any length: the
+// tip holds what a tip's text may.
+void StatusLineLabel::set_tip_text(const Text& tip) {
+  set_control_tip_text(tip_, label_, to_wide_start(tip, kTipUnits));
+}
 
 LRESULT status_line_colours(HDC dc) {
   SetTextColor(dc, RGB(255, 0, 0));
   SetBkMode(dc, TRANSPARENT);
   return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
 }
-
-bool create_status_tip(HWND window, HWND label, int max_width) {
-  g_tip = create_control_tip(window, label, max_width, false);
-  if (!g_tip) return false;
-  set_tip_text(label, window_text(label));
-  return true;
-}
-
-void set_status_tip_width(int max_width) { set_control_tip_width(g_tip, max_width); }
-
-HWND status_tip() { return g_tip; }
-
-void forget_status_tip() { g_tip = nullptr; }

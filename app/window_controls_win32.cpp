@@ -2,19 +2,13 @@
 
 #include <commctrl.h>
 
-#include <array>
 #include <cwchar>
 #include <utility>
 
-#include "app/status_line_win32.h"
-#include "win32/dpi_win32.h"
-#include "win32/handles_win32.h"
 #include "win32/wide_text_win32.h"
 #include "win32/window_text_win32.h"
 
 namespace {
-
-enum class FontKind { Gui, Px14 };
 
 struct ControlSpec {
   const char* design_name;  // the control's name in the window design
@@ -23,51 +17,15 @@ struct ControlSpec {
   DWORD ex_style;
   int x, y, width, height;
   const char* text;
-  FontKind font;
+  ControlFont font;
 };
 
-constexpr DWORD kEditStyle = WS_CHILD | WS_TABSTOP | ES_LEFT;
-constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
-
-// Creation order, places, sizes (in pixels at 96 DPI) and texts of the
-// controls (see Control).
-const std::array<ControlSpec, static_cast<size_t>(Control::Count)> kControls = {{
-    // SS_NOTIFY: the mouse reaches the label, and with it the label's tip.
-    {"透明标签1", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOTIFY, WS_EX_TRANSPARENT,
-     218, 297, 182, 16, "多次点击下一页可批量搜索", FontKind::Gui},
-    {"标签3", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0,
-     70, 297, 17, 15, "页", FontKind::Gui},
-    {"标签2", WC_STATICW, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0,
-     5, 297, 19, 15, " 第", FontKind::Gui},
-    {"下一页", WC_BUTTONW, kButtonStyle, 0, 540, 293, 72, 20, "下一页", FontKind::Gui},
-    {"上一页", WC_BUTTONW, kButtonStyle, 0, 459, 293, 72, 20, "上一页", FontKind::Gui},
-    {"编辑框1", WC_EDITW, kEditStyle | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-     30, 294, 34, 18, "", FontKind::Gui},
-    {"按钮_搜索", WC_BUTTONW, kButtonStyle, 0, 486, 6, 130, 27, "搜索", FontKind::Px14},
-    {"编辑框_搜索内容", WC_EDITW, kEditStyle | WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-     8, 5, 464, 27, "", FontKind::Gui},
-    // A virtual list: its rows live in the window's ResultList. Clipping its
-    // header out spares the header a repaint whenever rows are drawn anew.
-    {"超级列表框1", WC_LISTVIEWW,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA,
-     WS_EX_CLIENTEDGE, 0, 37, 632, 251, "", FontKind::Px14},
+const std::array<ControlSpec, static_cast<std::size_t>(Control::Count)> kControls = {{
+#define QUENLIT_CONTROL_ROW(control, design_name, window_class, style, ex_style, x, y, width, height, text, font) \
+  {design_name, window_class, style, ex_style, x, y, width, height, text, ControlFont::font},
+    QUENLIT_CONTROLS(QUENLIT_CONTROL_ROW)
+#undef QUENLIT_CONTROL_ROW
 }};
-
-std::array<HWND, static_cast<size_t>(Control::Count)> g_controls{};
-
-// The fonts of the controls at the DPI they are laid out for. The default GUI
-// font is the stock object at the system's DPI, for which the system made it,
-// and a font of its face and scaled height at any other (`gui` null there).
-struct ControlFonts {
-  UINT dpi = kDesignDpi;
-  UniqueFont px14;
-  UniqueFont gui;
-  HFONT font(FontKind kind) const {
-    if (kind == FontKind::Px14) return px14.get();
-    return gui ? gui.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  }
-};
-ControlFonts g_fonts;
 
 UniqueFont make_px14_font(UINT dpi) {
   LOGFONTW font{};
@@ -93,8 +51,8 @@ UniqueFont make_gui_font(UINT dpi) {
   return UniqueFont(CreateFontIndirectW(&font));
 }
 
-ControlFonts make_fonts(UINT dpi) {
-  ControlFonts fonts;
+WindowControls::Fonts make_fonts(UINT dpi) {
+  WindowControls::Fonts fonts;
   fonts.dpi = dpi;
   fonts.px14 = make_px14_font(dpi);
   fonts.gui = make_gui_font(dpi);
@@ -118,7 +76,7 @@ int single_line_height(HWND parent, HFONT font, int wanted, UINT dpi) {
 }
 
 // The control's place and size in `parent` at the fonts' DPI.
-RECT control_rect(HWND parent, const ControlSpec& spec, const ControlFonts& fonts) {
+RECT control_rect(HWND parent, const ControlSpec& spec, const WindowControls::Fonts& fonts) {
   const int x = scale_to_dpi(spec.x, fonts.dpi);
   const int y = scale_to_dpi(spec.y, fonts.dpi);
   const int width = scale_to_dpi(spec.width, fonts.dpi);
@@ -129,18 +87,23 @@ RECT control_rect(HWND parent, const ControlSpec& spec, const ControlFonts& font
 
 }  // namespace
 
-bool create_window_controls(HWND window, UINT dpi) {
-  g_fonts = make_fonts(dpi);
-  for (size_t i = 0; i < kControls.size(); ++i) {
+HFONT WindowControls::Fonts::font(ControlFont kind) const {
+  if (kind == ControlFont::Px14) return px14.get();
+  return gui ? gui.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+bool WindowControls::create(HWND window, UINT dpi) {
+  fonts_ = make_fonts(dpi);
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
     const ControlSpec& spec = kControls[i];
-    HFONT font = g_fonts.font(spec.font);
-    const RECT place = control_rect(window, spec, g_fonts);
+    HFONT font = fonts_.font(spec.font);
+    const RECT place = control_rect(window, spec, fonts_);
     HWND child = CreateWindowExW(spec.ex_style, spec.window_class, to_wide(spec.text).c_str(), spec.style,
                                  place.left, place.top, place.right - place.left, place.bottom - place.top, window,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
                                  GetModuleHandleW(nullptr), nullptr);
     if (!child) return false;
-    g_controls[i] = child;
+    handles_[i] = child;
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (std::wcscmp(spec.window_class, WC_EDITW) == 0) {
       SendMessageW(child, EM_LIMITTEXT, 0, 0);
@@ -150,36 +113,24 @@ bool create_window_controls(HWND window, UINT dpi) {
   return true;
 }
 
-void lay_out_window_controls(HWND window, UINT dpi) {
+void WindowControls::lay_out(HWND window, UINT dpi) {
   // The controls take the new fonts before the old ones are deleted.
-  ControlFonts fonts = make_fonts(dpi);
-  for (size_t i = 0; i < kControls.size(); ++i) {
-    HWND child = g_controls[i];
+  Fonts fonts = make_fonts(dpi);
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    HWND child = handles_[i];
     if (!child) continue;
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.font(kControls[i].font)), FALSE);
     const RECT place = control_rect(window, kControls[i], fonts);
     SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  g_fonts = std::move(fonts);
+  fonts_ = std::move(fonts);
   // Every control draws anew in its new font.
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-UINT window_controls_dpi() { return g_fonts.dpi; }
+Text WindowControls::text_of(Control control) const { return window_text(handle(control)); }
 
-void forget_window_controls() { g_controls.fill(nullptr); }
-
-HWND control_handle(Control control) { return g_controls[static_cast<size_t>(control)]; }
-
-Text control_text(Control control) { return window_text(control_handle(control)); }
-
-void set_control_text(Control control, const Text& text) {
-  HWND handle = control_handle(control);
-  if (!handle) return;
-  if (control == Control::StatusLabel) {
-    show_status_text(handle, text);
-  } else {
-    set_window_text(handle, text);
-  }
+void WindowControls::set_text_of(Control control, const Text& text) {
+  if (HWND child = handle(control)) set_window_text(child, text);
 }

@@ -3,8 +3,8 @@
 // (window_events_win32.cpp), and the dispatch through it.
 #include <windows.h>
 
-#include "actions/result_view.h"
-#include "app/controls.h"
+#include "app/controls_win32.h"
+#include "app/main_window_win32.h"
 
 // How an event reaches the main window: a WM_COMMAND from a control or a menu
 // item, a WM_NOTIFY from a control, a message to the control itself (seen
@@ -12,11 +12,11 @@
 // the WM_CONTEXTMENU that Shift+F10 or the menu key in a control brings.
 enum class EventVia { Command, Notify, ControlMessage, MenuKey };
 
-// What a routine may need of the event: the message's wParam, and the result
-// list and collected text the actions work on.
+// What a routine may need of the event: the message's wParam, and the window
+// (the result actions read it as their ResultView).
 struct EventContext {
   WPARAM wparam;
-  ResultView& results;
+  MainWindow& window;
 };
 
 // Runs the routine bound to event `code` (a notification code, or a message)

@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "app/main_window_win32.h"
-#include "app/search_start_win32.h"
-#include "app/window_controls_win32.h"
 #include "app/window_procedure_win32.h"
 #include "bench/sample_result_page.h"
 #include "search/settings/site.h"
@@ -33,6 +31,11 @@ using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// The window under measure, and its controls, counts and collected text.
+MainWindow* bench_window = nullptr;
+HWND control_handle(Control control) { return bench_window->controls.handle(control); }
+unsigned finished_search_worker_count() { return bench_window->searches.pages_ended(); }
 
 void pump_once() {
   MSG msg;
@@ -110,7 +113,9 @@ int main() {
   } else {
     settings.sites = {site_at("甲站", *servers[0]), site_at("乙站", *servers[1]), site_at("丙站", *servers[2])};
   }
-  HWND window = create_main_window(GetModuleHandleW(nullptr), std::make_shared<const SearchSettings>(settings));
+  MainWindow main_window(std::make_shared<const SearchSettings>(settings));
+  bench_window = &main_window;
+  HWND window = create_main_window(GetModuleHandleW(nullptr), main_window);
   if (!window) return 1;
   ShowWindow(window, SW_SHOWNORMAL);
   pump_once();

@@ -22,9 +22,7 @@
 #include <thread>
 
 #include "app/main_window_win32.h"
-#include "app/window_controls_win32.h"
 #include "app/window_procedure_win32.h"
-#include "app/search_start_win32.h"
 #include "bench/sample_result_page.h"
 #include "regex/regex_object.h"
 #include "search/page/page_decoding.h"
@@ -38,6 +36,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The window under measure, and its controls, counts and collected text.
+MainWindow* bench_window = nullptr;
+HWND control_handle(Control control) { return bench_window->controls.handle(control); }
+unsigned finished_search_worker_count() { return bench_window->searches.pages_ended(); }
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -138,7 +141,7 @@ SearchFigures search_once(const wchar_t* keyword, int expected_rows) {
   const std::wstring done = L"搜索完毕共获取【" + std::to_wstring(expected_rows) + L"】条信息";
   SearchFigures figures;
   const unsigned finished = finished_search_worker_count();
-  RoundTripProbe probe(main_window());
+  RoundTripProbe probe(bench_window->handle());
   const auto start = Clock::now();
   SendMessageW(control_handle(Control::SearchButton), BM_CLICK, 0, 0);
   while (ms_since(start) < 120000) {
@@ -197,7 +200,7 @@ private:
   std::thread thread_;
 };
 
-double collected_mb() { return collected_text().size() / 1048576.0; }
+double collected_mb() { return bench_window->results.collected_text().size() / 1048576.0; }
 
 void print_figures(const char* what, const SearchFigures& figures) {
   std::printf("%s: click -> final status %6.1f ms, longest round trip %5.1f ms\n", what, figures.click_to_done_ms,
@@ -252,8 +255,9 @@ int main() {
   }
   const SiteAddressRead address = read_site_address(server.host(), [](const Text& value) { return value; });
   if (!address.address) return 1;
-  HWND window = create_main_window(GetModuleHandleW(nullptr),
-                                   std::make_shared<const SearchSettings>(single_site_settings(*address.address)));
+  MainWindow main_window(std::make_shared<const SearchSettings>(single_site_settings(*address.address)));
+  bench_window = &main_window;
+  HWND window = create_main_window(GetModuleHandleW(nullptr), main_window);
   if (!window) return 1;
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);

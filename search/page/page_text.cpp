@@ -2,8 +2,6 @@
 
 #include <utility>
 
-PageTextSlot page_text;
-
 void PageTextSlot::publish(Handle text) {
   Handle previous;
   {

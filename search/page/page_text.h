@@ -1,5 +1,6 @@
 #pragma once
-// The decoded text of the result page fetched last, shared by every worker.
+// A slot for the decoded text of the result page fetched last, shared by
+// every worker; the program keeps one for its whole run.
 #include <memory>
 #include <mutex>
 
@@ -21,6 +22,3 @@ private:
   mutable std::mutex lock_;
   Handle text_;
 };
-
-// The program's page text.
-extern PageTextSlot page_text;

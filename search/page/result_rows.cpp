@@ -17,9 +17,6 @@ const Text link_pattern = "<a href=\"(th.*)\" class=\"download\">迅雷链接</a
 
 namespace {
 
-// The objects' order is kFields'; the title comes first, its matches make the hits.
-enum FieldObject { kTitleObject, kDateObject, kSizeObject, kPopularityObject, kHashObject, kLinkObject };
-
 const Text kHighlightOpen = "<span class=\"highlight\">";
 const Text kHighlightClose = "</span>";
 

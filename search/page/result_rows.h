@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "regex/regex_object.h"
+#include "search/page/result_columns.h"
 #include "text/text.h"
 
 // The built-in field patterns: the search site's own page layout.
@@ -16,12 +17,6 @@ extern const Text popularity_pattern;
 extern const Text hash_pattern;
 extern const Text link_pattern;
 
-// The list's columns: 0 to 6 as the window has always had them, 7 the site
-// that gave the hit (shown when more than one site is asked).
-enum ResultColumn {
-  kColNumber, kColTitle, kColSize, kColDate, kColPopularity, kColHash, kColLink, kColSite, kColumnCount
-};
-
 // Where a field stands on the page relative to its hit's title.
 enum class FieldPlace {
   kTitle,        // the title itself: one hit per match
@@ -29,11 +24,27 @@ enum class FieldPlace {
   kAfterTitle,   // the first match between this title and the next
 };
 
-// The fields of a hit, in the order of the worker's objects: each one's key
-// in the settings file, its name for the user, built-in pattern, column and
-// place. The title comes first: its matches make the hits. The site writes
-// the info-hash in the hit's link, above its title; the rest below it. A new
-// field is one row; the settings keys, the objects and the count follow.
+// The fields of a hit, listed once: V(object, key, name, pattern, column,
+// place) gives FieldObject, each field's place among the worker's objects
+// over a page, and kFields: its key in the settings file, its name for the
+// user, built-in pattern, column and place. The title comes first: its
+// matches make the hits. The site writes the info-hash in the hit's link,
+// above its title; the rest below it. A new field is one row; the settings
+// keys, the objects and the count follow.
+#define QUENLIT_HIT_FIELDS(V)                                                                  \
+  V(kTitleObject, "title", "片名", title_pattern, kColTitle, kTitle)                           \
+  V(kDateObject, "date", "日期", date_pattern, kColDate, kAfterTitle)                          \
+  V(kSizeObject, "size", "大小", size_pattern, kColSize, kAfterTitle)                          \
+  V(kPopularityObject, "popularity", "热度", popularity_pattern, kColPopularity, kAfterTitle)  \
+  V(kHashObject, "hash", "特征码", hash_pattern, kColHash, kBeforeTitle)                       \
+  V(kLinkObject, "link", "下载链接", link_pattern, kColLink, kAfterTitle)
+
+enum FieldObject {
+#define QUENLIT_HIT_FIELD_ENUM(object, key, name, pattern, column, place) object,
+  QUENLIT_HIT_FIELDS(QUENLIT_HIT_FIELD_ENUM)
+#undef QUENLIT_HIT_FIELD_ENUM
+};
+
 struct FieldSpec {
   const char* key;
   const char* name;
@@ -42,12 +53,10 @@ struct FieldSpec {
   FieldPlace place;
 };
 inline constexpr std::array kFields = {
-    FieldSpec{"title", "片名", &title_pattern, kColTitle, FieldPlace::kTitle},
-    FieldSpec{"date", "日期", &date_pattern, kColDate, FieldPlace::kAfterTitle},
-    FieldSpec{"size", "大小", &size_pattern, kColSize, FieldPlace::kAfterTitle},
-    FieldSpec{"popularity", "热度", &popularity_pattern, kColPopularity, FieldPlace::kAfterTitle},
-    FieldSpec{"hash", "特征码", &hash_pattern, kColHash, FieldPlace::kBeforeTitle},
-    FieldSpec{"link", "下载链接", &link_pattern, kColLink, FieldPlace::kAfterTitle},
+#define QUENLIT_HIT_FIELD_ROW(object, key, name, pattern, column, place) \
+  FieldSpec{key, name, &pattern, column, FieldPlace::place},
+    QUENLIT_HIT_FIELDS(QUENLIT_HIT_FIELD_ROW)
+#undef QUENLIT_HIT_FIELD_ROW
 };
 constexpr std::size_t kFieldCount = kFields.size();
 

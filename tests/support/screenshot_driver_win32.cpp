@@ -6,7 +6,7 @@
 
 #include <commctrl.h>
 
-#include "app/controls.h"
+#include "app/controls_win32.h"
 
 namespace {
 

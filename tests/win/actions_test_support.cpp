@@ -86,9 +86,9 @@ void add_hits(std::initializer_list<Text> hashes) {
 }
 
 void add_hits(const std::vector<ResultHit>& hits) {
-  for (const ResultHit& hit : hits) result_window().add_hits({hit});
+  for (const ResultHit& hit : hits) newest_search_window().add_hits({hit});
   HWND list = control_handle(Control::ResultList);
-  const int rows = main_result_list().row_count();
+  const int rows = tested_window().results.row_count();
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 2000));
 }
 

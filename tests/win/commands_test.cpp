@@ -63,7 +63,7 @@ TEST(SearchCommands, NextPageAdvancesTheBoxAndAsksForItsWholePart) {
     prepare(L"abc", c.box);
     click(Control::NextPage);
     EXPECT_EQ(wide_control_text(Control::PageBox), c.after);
-    EXPECT_EQ(page_counter, c.page);
+    EXPECT_EQ(tested_window().searches.page_counter(), c.page);
     ASSERT_TRUE(site.wait_for_workers(1)) << "the search did not finish within 20 s";
     expected_pages.push_back(c.page);
   }
@@ -75,10 +75,10 @@ TEST(SearchCommands, PreviousPageStepsBackOnlyWhileTheNumberStaysAboveZero) {
   for (const wchar_t* box : {L"1", L"0", L"1.00000001", L"abc"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(box)));
     prepare(L"abc", box);
-    page_counter = 77;
+    tested_window().searches.set_page_counter(77);
     click(Control::PreviousPage);
     EXPECT_EQ(wide_control_text(Control::PageBox), box);
-    EXPECT_EQ(page_counter, 77);
+    EXPECT_EQ(tested_window().searches.page_counter(), 77);
   }
   const struct {
     const wchar_t* box;
@@ -90,7 +90,7 @@ TEST(SearchCommands, PreviousPageStepsBackOnlyWhileTheNumberStaysAboveZero) {
     prepare(L"abc", c.box);
     click(Control::PreviousPage);
     EXPECT_EQ(wide_control_text(Control::PageBox), c.after);
-    EXPECT_EQ(page_counter, c.page);
+    EXPECT_EQ(tested_window().searches.page_counter(), c.page);
     ASSERT_TRUE(site.wait_for_workers(1)) << "the search did not finish within 20 s";
   }
   // Only the two steps that went ahead asked for a page.
@@ -109,7 +109,7 @@ TEST(SearchCommands, SearchAsksForTheBoxNumbersWholePartAndLeavesTheBox) {
     prepare(L"abc", c.box);
     click(Control::SearchButton);
     EXPECT_EQ(wide_control_text(Control::PageBox), c.box);
-    EXPECT_EQ(page_counter, c.page);
+    EXPECT_EQ(tested_window().searches.page_counter(), c.page);
     ASSERT_TRUE(site.wait_for_workers(1)) << "the search did not finish within 20 s";
     expected_pages.push_back(c.page);
   }
@@ -120,8 +120,8 @@ TEST(SearchCommands, AnEmptyKeywordIsRefusedWithAMessageAndTheFocusGoesBack) {
   SearchSiteFixture site;
   set_text(Control::KeywordBox, L"");
   set_text(Control::PageBox, L"5");
-  page_counter = 5;
-  const unsigned finished = finished_search_worker_count();
+  tested_window().searches.set_page_counter(5);
+  const unsigned finished = tested_window().searches.pages_ended();
   for (Control button : {Control::SearchButton, Control::NextPage, Control::PreviousPage}) {
     SCOPED_TRACE(static_cast<int>(button));
     SetFocus(control_handle(Control::PageBox));
@@ -133,14 +133,14 @@ TEST(SearchCommands, AnEmptyKeywordIsRefusedWithAMessageAndTheFocusGoesBack) {
     EXPECT_TRUE(pump_until([] { return GetFocus() == control_handle(Control::KeywordBox); }, 2000))
         << "the focus is on " << GetFocus();
     EXPECT_EQ(wide_control_text(Control::PageBox), L"5");
-    EXPECT_EQ(page_counter, 5);
+    EXPECT_EQ(tested_window().searches.page_counter(), 5);
   }
   // One search that goes ahead, to the server and back: a worker started by
   // a refused click would have asked before it or with it.
   prepare(L"abc", L"1");
   click(Control::SearchButton);
   ASSERT_TRUE(site.wait_for_workers(1)) << "the search did not finish within 20 s";
-  EXPECT_EQ(finished_search_worker_count(), finished + 1);
+  EXPECT_EQ(tested_window().searches.pages_ended(), finished + 1);
   ASSERT_EQ(site.server().request_count(), 1u);
   EXPECT_EQ(site.server().requests()[0].target, "/search/abc_ctime_1.html");
 }
@@ -200,7 +200,7 @@ TEST(SearchCommands, EditingTheKeywordPutsOneIntoThePageBoxButNotIntoThePageCoun
   SendMessageW(control_handle(Control::KeywordBox), WM_CHAR, 'd', 1);
   EXPECT_EQ(wide_control_text(Control::KeywordBox), L"abcd");
   EXPECT_EQ(wide_control_text(Control::PageBox), L"1");
-  EXPECT_EQ(page_counter, 3);
+  EXPECT_EQ(tested_window().searches.page_counter(), 3);
   click(Control::SearchButton);
   ASSERT_TRUE(site.wait_for_workers(1)) << "the search did not finish within 20 s";
   EXPECT_EQ(site.server().requests().back().target, "/search/abcd_ctime_1.html");
@@ -246,7 +246,7 @@ TEST(SearchCommands, QuickNextPageClicksCollectEveryPageAsOneBatch) {
   click(Control::NextPage);
   click(Control::NextPage);
   EXPECT_EQ(wide_control_text(Control::PageBox), L"4");
-  EXPECT_EQ(page_counter, 4);
+  EXPECT_EQ(tested_window().searches.page_counter(), 4);
   EXPECT_EQ(wide_control_text(Control::StatusLabel), L"正在搜索....（已完成 0/3 页）");
   ASSERT_TRUE(site.wait_for_workers(3)) << "the three pages did not finish within 20 s";
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/keyword_history_win32.h"
+#include "app/keyword_box_win32.h"
 #include "app/message_loop_win32.h"
 #include "tests/win/search_test_support.h"
 #include "tests/win/window_test_support.h"
@@ -110,14 +110,14 @@ int suggestion_count() {
 }
 
 bool shows(int count) {
-  return pump_until([&] { return keyword_suggestions_shown() && suggestion_count() == count; }, 5000);
+  return pump_until([&] { return tested_window().keywords.suggestions_shown() && suggestion_count() == count; }, 5000);
 }
 
 class KeywordSuggestions : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(write_bytes(folder.file(), kMark + "abc\r\n" + kJiluUtf8 + "\r\nabd\r\nxyz\r\n"));
-    load_keyword_history(keeping(50), folder.file());
+    tested_window().keywords.load(keeping(50), folder.file());
     SetForegroundWindow(main_window());
     SetFocus(keyword_box());
     pump_messages(30);
@@ -128,7 +128,7 @@ protected:
 };
 
 TEST_F(KeywordSuggestions, TypingShowsTheEarlierKeywordsThatBeginWithIt) {
-  EXPECT_FALSE(keyword_suggestions_shown());
+  EXPECT_FALSE(tested_window().keywords.suggestions_shown());
   type(L"a");
   EXPECT_TRUE(shows(2)) << "count " << suggestion_count();
   type(L"b");
@@ -140,7 +140,7 @@ TEST_F(KeywordSuggestions, TypingShowsTheEarlierKeywordsThatBeginWithIt) {
   EXPECT_TRUE(shows(1)) << "count " << suggestion_count();
   SetWindowTextW(keyword_box(), L"");
   type(L"q");
-  EXPECT_TRUE(pump_until([] { return !keyword_suggestions_shown(); }, 5000)) << "shown for a keyword never searched";
+  EXPECT_TRUE(pump_until([] { return !tested_window().keywords.suggestions_shown(); }, 5000)) << "shown for a keyword never searched";
 }
 
 TEST_F(KeywordSuggestions, DownOpensTheListUpAndDownChooseEnterSearchesTheChosen) {
@@ -159,7 +159,7 @@ TEST_F(KeywordSuggestions, DownOpensTheListUpAndDownChooseEnterSearchesTheChosen
   ASSERT_TRUE(site.wait_for_workers(1));
   ASSERT_EQ(site.server().request_count(), 1u);
   EXPECT_EQ(site.server().requests()[0].target, "/search/" + std::string(chosen.begin(), chosen.end()) + "_ctime_1.html");
-  EXPECT_FALSE(keyword_suggestions_shown());
+  EXPECT_FALSE(tested_window().keywords.suggestions_shown());
 
   // The chosen keyword goes first in the file; the others keep their order.
   std::string expected = kMark + std::string(chosen.begin(), chosen.end()) + "\r\n";
@@ -178,7 +178,7 @@ void press_escape() {
   do {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (handle_window_key(msg)) continue;
+      if (handle_window_key(tested_window(), msg)) continue;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
@@ -191,7 +191,7 @@ TEST_F(KeywordSuggestions, EscClosesTheListAloneThenAsksToClose) {
   ASSERT_TRUE(shows(1));
   MessageBoxAnswerer answerer({IDNO});
   press_escape();
-  EXPECT_FALSE(keyword_suggestions_shown());
+  EXPECT_FALSE(tested_window().keywords.suggestions_shown());
   EXPECT_EQ(answerer.answered(), 0u) << "Esc on the list asked to close the window";
   EXPECT_EQ(wide_control_text(Control::KeywordBox), L"x");
 
@@ -203,39 +203,39 @@ TEST_F(KeywordSuggestions, EscClosesTheListAloneThenAsksToClose) {
 
 TEST_F(KeywordSuggestions, ASearchOfThisRunShowsAtOnce) {
   type(L"新");
-  EXPECT_TRUE(pump_until([] { return !keyword_suggestions_shown(); }, 5000));
+  EXPECT_TRUE(pump_until([] { return !tested_window().keywords.suggestions_shown(); }, 5000));
   SetWindowTextW(keyword_box(), L"新词");
   key(VK_RETURN);
   ASSERT_TRUE(site.wait_for_workers(1));
   SetWindowTextW(keyword_box(), L"");
   type(L"新");
   EXPECT_TRUE(shows(1)) << "count " << suggestion_count();
-  EXPECT_EQ(remembered_keywords().front(), "新词");
+  EXPECT_EQ(tested_window().keywords.keywords().front(), "新词");
 }
 
 // The file cannot be written: the list is kept for the run, and nothing is said.
 TEST(KeywordHistoryFile, AFolderThatCannotBeWrittenKeepsTheListForTheRun) {
   SearchSiteFixture site;
-  load_keyword_history(keeping(50), L"C:\\no-such-folder-of-quenlit\\搜索记录.txt");
+  tested_window().keywords.load(keeping(50), L"C:\\no-such-folder-of-quenlit\\搜索记录.txt");
   MessageBoxAnswerer answerer({IDOK});
   SetWindowTextW(keyword_box(), L"abc");
   SendMessageW(control_handle(Control::SearchButton), BM_CLICK, 0, 0);
   ASSERT_TRUE(site.wait_for_workers(1));
   pump_messages(200);
   EXPECT_EQ(answerer.answered(), 0u);
-  EXPECT_EQ(remembered_keywords(), std::vector<Text>{"abc"});
+  EXPECT_EQ(tested_window().keywords.keywords(), std::vector<Text>{"abc"});
 }
 
 TEST(KeywordHistoryFile, KeepZeroRemovesTheFileAndKeepsNothing) {
   TempFolder folder;
   ASSERT_TRUE(write_bytes(folder.file(), kMark + "abc\r\n"));
   SearchSiteFixture site;
-  load_keyword_history(keeping(0), folder.file());
+  tested_window().keywords.load(keeping(0), folder.file());
   EXPECT_EQ(GetFileAttributesW(folder.file().c_str()), INVALID_FILE_ATTRIBUTES) << "the file stayed";
   SetWindowTextW(keyword_box(), L"abc");
   SendMessageW(control_handle(Control::SearchButton), BM_CLICK, 0, 0);
   ASSERT_TRUE(site.wait_for_workers(1));
-  EXPECT_TRUE(remembered_keywords().empty());
+  EXPECT_TRUE(tested_window().keywords.keywords().empty());
   EXPECT_EQ(GetFileAttributesW(folder.file().c_str()), INVALID_FILE_ATTRIBUTES) << "keep=0 wrote the file";
 }
 
@@ -250,14 +250,14 @@ TEST(KeywordHistoryFile, AFileThatCouldNotBeReadAtStartUpIsLeftAsItWas) {
   {
     UniqueHandle holder(CreateFileW(folder.file().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_NE(holder.get(), INVALID_HANDLE_VALUE);
-    load_keyword_history(keeping(50), folder.file());
+    tested_window().keywords.load(keeping(50), folder.file());
   }
   MessageBoxAnswerer answerer({IDOK});
   SetWindowTextW(keyword_box(), L"新词");
   SendMessageW(control_handle(Control::SearchButton), BM_CLICK, 0, 0);
   ASSERT_TRUE(site.wait_for_workers(1));
   EXPECT_EQ(answerer.answered(), 0u);
-  EXPECT_EQ(remembered_keywords(), std::vector<Text>{"新词"});
+  EXPECT_EQ(tested_window().keywords.keywords(), std::vector<Text>{"新词"});
   EXPECT_EQ(read_bytes(folder.file()), held);
 }
 
@@ -265,8 +265,9 @@ TEST(KeywordHistoryFile, AFileThatCouldNotBeReadAtStartUpIsLeftAsItWas) {
 TEST(KeywordHistoryFile, ReadsAtMostKeep) {
   TempFolder folder;
   ASSERT_TRUE(write_bytes(folder.file(), kMark + "a\r\nb\r\nc\r\n"));
-  load_keyword_history(keeping(2), folder.file());
-  EXPECT_EQ(remembered_keywords(), (std::vector<Text>{"a", "b"}));
+  KeywordBox keywords;
+  keywords.load(keeping(2), folder.file());
+  EXPECT_EQ(keywords.keywords(), (std::vector<Text>{"a", "b"}));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "actions/result_menu_win32.h"
 #include "app/main_window_win32.h"
 #include "app/message_loop_win32.h"
-#include "app/result_menu_win32.h"
 #include "app/window_controls_win32.h"
 #include "win32/list_cells_win32.h"
 #include "app/program_state.h"
@@ -177,7 +177,7 @@ TEST(MainWindow, ResultMenuHasItsItemsInOrderGreyedWhenTheyHaveNothingToActOn) {
     ASSERT_TRUE(fixture.window());
     if (c.rows != kEmptyList) add_hits({"aaaa", "0123456789abcdef0123456789abcdef01234567"});
     if (c.rows == kOneSelected) select_row(1);
-    HMENU menu = build_result_menu(result_view());
+    HMENU menu = build_result_menu(fixture.main());
     ASSERT_TRUE(menu);
     ASSERT_EQ(GetMenuItemCount(menu), 8);
     for (int i = 0; i < 8; ++i) {
@@ -203,9 +203,8 @@ TEST(MainWindow, ResultMenuHasItsItemsInOrderGreyedWhenTheyHaveNothingToActOn) {
 }
 
 TEST(StartUp, PageBoxShowsOneAndPageCounterIsOne) {
-  page_counter = 0;
   MainWindowFixture fixture;
-  EXPECT_EQ(page_counter, 1);
+  EXPECT_EQ(fixture.main().searches.page_counter(), 1);
   EXPECT_EQ(wide_control_text(Control::PageBox), L"1");
 }
 
@@ -248,7 +247,7 @@ TEST(Close, EscInAnyControlAsksAndTheLoopEndsOnYes) {
       PostThreadMessageW(loop_thread, WM_QUIT, 0, 0);
     }
   });
-  run_message_loop();
+  run_message_loop(fixture.main());
   loop_ended = true;
   second_press.join();
   EXPECT_TRUE(first_box_closed) << "the first question was not answered and closed within 20 s";
@@ -290,16 +289,16 @@ TEST(ResultList, ALongListLearnsItsLengthSoonAndAtEveryRowCount) {
   for (int batch = 0; batch < 5; ++batch) {
     std::vector<ResultHit> hits(40);
     for (size_t i = 0; i < hits.size(); ++i) hits[i].cells[kColHash] = std::to_string(batch * 40 + i);
-    result_window().add_hits(std::move(hits));
+    newest_search_window().add_hits(std::move(hits));
   }
   EXPECT_TRUE(pump_until([&] { return rows_in_list() == 200; }, 2000)) << "the list shows " << rows_in_list();
   EXPECT_EQ(list_cell_text(list, 199, kColNumber), "200");
   EXPECT_EQ(list_cell_text(list, 199, kColHash), "199");
 
-  result_window().add_hits(std::vector<ResultHit>(3));
-  EXPECT_EQ(main_result_list().settle_row_count(), 203);
+  newest_search_window().add_hits(std::vector<ResultHit>(3));
+  EXPECT_EQ(fixture.main().results.settle_row_count(), 203);
   EXPECT_EQ(rows_in_list(), 203);
-  main_result_list().clear_rows();
+  fixture.main().results.clear_rows();
   EXPECT_EQ(rows_in_list(), 0);
 }
 
@@ -310,7 +309,7 @@ TEST(ResultList, TheFirstRowsShowWhileBatchesKeepComing) {
   HWND list = control_handle(Control::ResultList);
   int shown_while_coming = 0;
   for (int batch = 0; batch < 30 && shown_while_coming == 0; ++batch) {
-    result_window().add_hits(std::vector<ResultHit>(1));
+    newest_search_window().add_hits(std::vector<ResultHit>(1));
     pump_messages(4);
     shown_while_coming = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   }

@@ -13,6 +13,7 @@
 #include "actions/result_actions_win32.h"
 #include "win32/file_replace_win32.h"
 #include "win32/list_cells_win32.h"
+#include "actions/result_menu_win32.h"
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
 #include "win32/handles_win32.h"
@@ -135,9 +136,9 @@ TEST(ActionsCopy, ALongOrChineseHashIsReadWhole) {
     wide_long_hash += L"磁力abcdef";
   }
   add_hits({"x", long_hash});
-  EXPECT_EQ(result_view().selected_hash(), std::nullopt);
+  EXPECT_EQ(tested_window().selected_hash(), std::nullopt);
   select_row(1);
-  EXPECT_EQ(result_view().selected_hash(), std::optional<Text>(long_hash));
+  EXPECT_EQ(tested_window().selected_hash(), std::optional<Text>(long_hash));
   send_menu_command(kMenuCopyHash);
   expect_clipboard_holds(long_hash, wide_long_hash);
   HWND list = control_handle(Control::ResultList);
@@ -316,10 +317,10 @@ TEST(ActionsHitPage, OpensTheRowsPageOnItsSiteAtTheAddressThatAnsweredLast) {
       site("乙站", {{false, "127.0.0.2", 80}, {true, "localhost", 8443}}, "/torrent/{hash}?from=quenlit"),
       site("丙站", {{false, "127.0.0.3", 80}}, ""),
   }};
-  site_address_memory().answered(0, 1);
-  site_address_memory().answered(1, 0);
   MainWindowFixture fixture(std::make_shared<const SearchSettings>(settings));
   ASSERT_TRUE(fixture.window());
+  fixture.main().searches.addresses().answered(0, 1);
+  fixture.main().searches.addresses().answered(1, 0);
   const Text h1(40, '1'), h2(40, '2'), h3 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", h4(40, '4');
   const auto from = [](std::size_t site_number, const Text& hash) {
     ResultHit hit = make_test_hit("片名", hash);
@@ -327,7 +328,7 @@ TEST(ActionsHitPage, OpensTheRowsPageOnItsSiteAtTheAddressThatAnsweredLast) {
     return hit;
   };
   add_hits(std::vector<ResultHit>{from(0, h1), from(1, h2), from(1, h3), from(0, h3), from(2, h4), from(0, kHash + "\"x")});
-  ASSERT_EQ(main_result_list().row_count(), 5);
+  ASSERT_EQ(tested_window().results.row_count(), 5);
   const struct {
     int row;
     std::wstring target;  // empty: nothing opened
@@ -366,10 +367,10 @@ TEST(ActionsExport, WritesEveryRecordCollectedSinceStartUpAndAsks) {
   ASSERT_TRUE(fixture.window());
   ExportFileGuard file;
   ASSERT_TRUE(file.write("an older export\r\n"));
-  result_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
-  result_window().add_hits({make_test_hit("第一批 " + kHash, kHash)});
-  main_result_list().clear_rows();  // the next search: the list starts again, the collected text does not
-  result_window().add_hits({make_test_hit("第二批 <b>", "ffff")});
+  newest_search_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
+  newest_search_window().add_hits({make_test_hit("第一批 " + kHash, kHash)});
+  tested_window().results.clear_rows();  // the next search: the list starts again, the collected text does not
+  newest_search_window().add_hits({make_test_hit("第二批 <b>", "ffff")});
   // The file's bytes: code page 936, CRLF lines, no terminator.
   std::string expected =
       "片名 第一批 aaaa创建日期:2024-01-02  文件大小:1.5 GB\r\n"
@@ -393,7 +394,7 @@ TEST(ActionsExport, WritesEveryRecordCollectedSinceStartUpAndAsks) {
     EXPECT_EQ(file.contents(), std::optional<std::string>(expected));
     EXPECT_TRUE(shell.targets().empty());
     EXPECT_TRUE(file.leftovers().empty());
-    result_window().add_hits({make_test_hit("第三批", "eeee")});
+    newest_search_window().add_hits({make_test_hit("第三批", "eeee")});
     expected +=
         "片名 第三批创建日期:2024-01-02  文件大小:1.5 GB\r\n"
         "磁力链接 magnet:?xt=urn:btih:eeee&xl\r\n"
@@ -507,7 +508,7 @@ TEST(ActionsExport, AnUnwritableTargetKeepsTheOldFileAndSaysWhy) {
 TEST(ActionsExport, AFileHeldOpenWithSharingIsStillWritten) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
-  result_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
+  newest_search_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
   const std::string expected =
       "片名 第一批 aaaa创建日期:2024-01-02  文件大小:1.5 GB\r\n"
       "磁力链接 magnet:?xt=urn:btih:aaaa&xl\r\n"
@@ -549,7 +550,7 @@ TEST(ActionsExport, AFileHeldOpenWithSharingIsStillWritten) {
 TEST(ActionsExport, AFileThatCannotBeCutEndsInBlankLinesNotInTheOldText) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
-  result_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
+  newest_search_window().add_hits({make_test_hit("第一批 aaaa", "aaaa")});
   const std::string expected =
       "片名 第一批 aaaa创建日期:2024-01-02  文件大小:1.5 GB\r\n"
       "磁力链接 magnet:?xt=urn:btih:aaaa&xl\r\n"

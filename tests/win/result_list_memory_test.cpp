@@ -77,7 +77,7 @@ std::vector<ResultHit> three_hits(int round) {
 // is made to fail in turn, until one batch goes through untouched.
 TEST(ResultListMemory, RunningOutWhileTakingHitsKeepsEveryHitWholeAndSaysSo) {
   MainWindowFixture fixture;
-  ResultWindow& window = result_window();
+  MainResultWindow window = newest_search_window();
   window.add_hits({make_test_hit("前一页", std::string(40, 'f'))});
   Text collected = collected_text();
   int rows = 1;
@@ -85,7 +85,7 @@ TEST(ResultListMemory, RunningOutWhileTakingHitsKeepsEveryHitWholeAndSaysSo) {
   for (long failing = 0; failing < 200 && !went_through; ++failing) {
     SCOPED_TRACE(failing);
     const std::vector<ResultHit> hits = three_hits(static_cast<int>(failing));
-    set_control_text(Control::StatusLabel, "正在搜索....");
+    tested_window().status.show_text("正在搜索....");
     std::vector<ResultHit> handed = hits;
     bool told = false;
     bool failed = false;
@@ -102,7 +102,7 @@ TEST(ResultListMemory, RunningOutWhileTakingHitsKeepsEveryHitWholeAndSaysSo) {
     EXPECT_EQ(told, failed);
     EXPECT_EQ(wide_control_text(Control::StatusLabel), failed ? L"搜索失败：内存不足" : L"正在搜索....");
     // The hits taken, each whole, in order after the rows before.
-    const int taken = main_result_list().row_count() - rows;
+    const int taken = tested_window().results.row_count() - rows;
     ASSERT_GE(taken, 0);
     ASSERT_LE(taken, 3);
     if (!failed) {
@@ -110,8 +110,8 @@ TEST(ResultListMemory, RunningOutWhileTakingHitsKeepsEveryHitWholeAndSaysSo) {
     }
     for (int i = 0; i < taken; ++i) {
       collected += hits[static_cast<size_t>(i)].record;
-      EXPECT_EQ(main_result_list().cell(rows + i, kColTitle), hits[static_cast<size_t>(i)].cells[kColTitle]);
-      EXPECT_EQ(main_result_list().cell(rows + i, kColNumber), std::to_string(rows + i + 1));
+      EXPECT_EQ(tested_window().results.cell(rows + i, kColTitle), hits[static_cast<size_t>(i)].cells[kColTitle]);
+      EXPECT_EQ(tested_window().results.cell(rows + i, kColNumber), std::to_string(rows + i + 1));
     }
     rows += taken;
     ASSERT_EQ(collected_text(), collected);
@@ -137,7 +137,7 @@ TEST(ResultListMemory, RunningOutWhileAPageIsAskedForNeverLeavesItsBatchWaiting)
   for (long failing = 0; failing < 400 && !went_through; ++failing) {
     SCOPED_TRACE(failing);
     click_next_page();  // a batch of its own, whose page waits for the window
-    const SearchBatch* batch = newest_search();
+    const SearchBatch* batch = tested_window().searches.newest();
     ASSERT_TRUE(batch && batch->running());
     const std::uint64_t ticket = batch->ticket()->number;
     const std::size_t pages = batch->page_count();
@@ -148,7 +148,7 @@ TEST(ResultListMemory, RunningOutWhileAPageIsAskedForNeverLeavesItsBatchWaiting)
       failed = fail.disarm();
     }
     went_through = !failed;
-    batch = newest_search();
+    batch = tested_window().searches.newest();
     ASSERT_EQ(batch->ticket()->number, ticket) << "the page command began a search of its own";
     if (failed) {
       EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索失败：内存不足");
@@ -156,9 +156,9 @@ TEST(ResultListMemory, RunningOutWhileAPageIsAskedForNeverLeavesItsBatchWaiting)
       if (batch->page_count() > pages) EXPECT_FALSE(batch->running());
     }
     // Either way the batch ends, and the next command is a search of its own.
-    ASSERT_TRUE(pump_until([&] { return !newest_search()->running(); }, 20000)) << "the batch never ended";
+    ASSERT_TRUE(pump_until([&] { return !tested_window().searches.newest()->running(); }, 20000)) << "the batch never ended";
     click_next_page();
-    EXPECT_NE(newest_search()->ticket()->number, ticket);
+    EXPECT_NE(tested_window().searches.newest()->ticket()->number, ticket);
     EXPECT_TRUE(pump_until([] { return wide_control_text(Control::StatusLabel) == L"搜索完毕共获取【2】条信息"; }, 20000))
         << testing::PrintToString(wide_control_text(Control::StatusLabel));
   }
@@ -180,7 +180,7 @@ TEST(ResultListMemory, RunningOutWhileAPageEndsEndsItsSearchAndSaysSo) {
     bool failed = false;
     {
       FailOneAllocation fail(failing);
-      EXPECT_TRUE(pump_until([] { return !newest_search()->running(); }, 20000)) << "the search never ended";
+      EXPECT_TRUE(pump_until([] { return !tested_window().searches.newest()->running(); }, 20000)) << "the search never ended";
       failed = fail.disarm();
     }
     went_through = !failed;
@@ -202,7 +202,7 @@ TEST(ResultListMemory, ACellOfMegabytesIsDrawnFromThePartTheColumnShows) {
   MainWindowFixture fixture;
   Text title = "a";
   for (int i = 0; i < 1000000; ++i) title += "纪录片";  // 6 MB
-  result_window().add_hits({make_test_hit(title, std::string(40, 'b'))});
+  newest_search_window().add_hits({make_test_hit(title, std::string(40, 'b'))});
   HWND list = control_handle(Control::ResultList);
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, 2000));
 

@@ -28,10 +28,11 @@ public:
       : server_(std::move(responder)),
         settings_(settings_for(server_.host())),
         window_(settings_),
-        finished_before_(finished_search_worker_count()) {}
+        finished_before_(window_.main().searches.pages_ended()) {}
   ~SearchSiteFixture() { wait_for_workers(0); }
 
   FixtureHttpServer& server() { return server_; }
+  MainWindow& main() { return window_.main(); }
   // The settings of the window's searches: the one site at the server.
   const std::shared_ptr<const SearchSettings>& settings() const { return settings_; }
 
@@ -47,7 +48,7 @@ public:
   bool wait_for_workers(unsigned more, int milliseconds = 20000) {
     expected_ += more;
     const unsigned target = finished_before_ + expected_;
-    const bool done = pump_until([&] { return finished_search_worker_count() >= target; }, milliseconds);
+    const bool done = pump_until([&] { return main().searches.pages_ended() >= target; }, milliseconds);
     pump_messages(20);
     return done;
   }

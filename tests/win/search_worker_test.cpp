@@ -19,7 +19,7 @@ namespace {
 void run_worker(SearchSiteFixture& site, std::int32_t page, const Text& keyword,
                 std::shared_ptr<const SearchSettings> settings = nullptr) {
   if (!settings) settings = site.settings();
-  start_search(SearchCommand::kSearch, page, keyword, settings);
+  start_search(site.main(), SearchCommand::kSearch, page, keyword, settings);
   ASSERT_TRUE(site.wait_for_workers(1)) << "the worker did not finish within 20 s";
 }
 

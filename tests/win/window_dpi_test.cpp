@@ -310,9 +310,9 @@ TEST(WindowDpi, SeveralSitesShowTheSiteColumnAfterPopularity) {
 
   // The same torrent from both sites: one row naming both.
   ResultHit hit = make_test_hit("片名1", "0123456789abcdef0123456789abcdef01234567");
-  result_window().add_hits({hit});
+  newest_search_window().add_hits({hit});
   hit.site = 1;
-  result_window().add_hits({hit});
+  newest_search_window().add_hits({hit});
   ASSERT_TRUE(pump_until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, 2000));
   EXPECT_EQ(list_cell_text(list, 0, kColSite), "甲站、乙站");
 

@@ -13,7 +13,28 @@
 
 #include "app/main_window_win32.h"
 #include "app/window_controls_win32.h"
+#include "app/search_jobs_win32.h"
 #include "app/window_procedure_win32.h"
+
+// The MainWindow of the fixture that lives now (MainWindowFixture): the tests
+// drive one window at a time, and reach its parts through it.
+inline MainWindow*& window_under_test() {
+  static MainWindow* window = nullptr;
+  return window;
+}
+inline MainWindow& tested_window() { return *window_under_test(); }
+// Its handle while it is open; null without a window. Any thread.
+inline HWND main_window() { return window_under_test() ? window_under_test()->handle() : nullptr; }
+// Its controls, their texts and everything it collected.
+inline HWND control_handle(Control control) { return tested_window().controls.handle(control); }
+inline Text control_text(Control control) { return tested_window().controls.text_of(control); }
+inline Text collected_text() { return tested_window().results.collected_text(); }
+// The window as a worker of the newest search (its first page of its first
+// site) is handed it: what it hands over goes through the window's messages.
+inline MainResultWindow newest_search_window() {
+  MainWindow& window = tested_window();
+  return MainResultWindow(window.searches.jobs(), window.searches.tickets().newest(), 0, 0);
+}
 
 // A window's text as the wide interfaces give it.
 inline std::wstring wide_window_text(HWND window) {
@@ -96,14 +117,15 @@ inline HWND shown_window_of_class(const wchar_t* window_class) {
   return search.found;
 }
 
-// The main window for one test; destroyed without asking at the end.
+// The main window for one test, and its MainWindow, which outlives the
+// window's handle as wWinMain's does; the window is destroyed without asking
+// at the end.
 class MainWindowFixture {
 public:
   // The window's searches carry `settings`; the built-in site's when none.
-  explicit MainWindowFixture(std::shared_ptr<const SearchSettings> settings = nullptr)
-      : window_(create_main_window(GetModuleHandleW(nullptr),
-                                   settings ? settings
-                                            : std::make_shared<const SearchSettings>(SearchSettings{{built_in_site()}}))) {
+  explicit MainWindowFixture(std::shared_ptr<const SearchSettings> settings = nullptr) : main_(std::move(settings)) {
+    window_under_test() = &main_;
+    window_ = create_main_window(GetModuleHandleW(nullptr), main_);
     if (window_) ShowWindow(window_, SW_SHOWNORMAL);
     pump_messages(20);
   }
@@ -113,11 +135,17 @@ public:
     pump_messages(20);
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
+    if (window_under_test() == &main_) window_under_test() = nullptr;
   }
+  MainWindowFixture(const MainWindowFixture&) = delete;
+  MainWindowFixture& operator=(const MainWindowFixture&) = delete;
+  // The window as created; it stays the same after the window has gone.
   HWND window() const { return window_; }
+  MainWindow& main() { return main_; }
 
 private:
-  HWND window_;
+  MainWindow main_;
+  HWND window_ = nullptr;
 };
 
 struct SeenMessageBox {

@@ -58,7 +58,7 @@ std::wstring title_tip_at(HWND list, POINT point) {
   SetCursorPos(point.x, point.y);
   pump_messages(10);
   NMTTDISPINFOW request{};
-  request.hdr.hwndFrom = main_result_list().title_tip();
+  request.hdr.hwndFrom = tested_window().results.title_tip();
   request.hdr.idFrom = reinterpret_cast<UINT_PTR>(list);
   request.hdr.code = TTN_GETDISPINFOW;
   SendMessageW(GetParent(list), WM_NOTIFY, request.hdr.idFrom, reinterpret_cast<LPARAM>(&request));
@@ -69,12 +69,12 @@ TEST(WindowTips, ATitleCutByItsColumnShowsWholeWhileTheMouseRestsOnIt) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
   SetForegroundWindow(fixture.window());
-  ASSERT_TRUE(main_result_list().title_tip());
+  ASSERT_TRUE(tested_window().results.title_tip());
   const Text hash = "0123456789abcdef0123456789abcdef01234567";
   // 180 characters are far wider than the title column's 355 pixels in any
   // font a prefix may give the list; a title of a megabyte shows as much as
   // a tip holds.
-  result_window().add_hits({make_test_hit("片名1", hash), make_test_hit(repeated_text("纪录片", 60), hash),
+  newest_search_window().add_hits({make_test_hit("片名1", hash), make_test_hit(repeated_text("纪录片", 60), hash),
                             make_test_hit(repeated_text("纪", 1 << 19), hash),
                             make_test_hit(repeated_text("地球脉动", 45), hash)});
   HWND list = control_handle(Control::ResultList);
@@ -98,7 +98,7 @@ std::wstring status_tip_text_shown() {
   tool.hwnd = GetParent(control_handle(Control::StatusLabel));
   tool.uId = reinterpret_cast<UINT_PTR>(control_handle(Control::StatusLabel));
   tool.lpszText = buffer.data();
-  SendMessageW(status_tip(), TTM_GETTEXTW, buffer.size(), reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tested_window().status.tip(), TTM_GETTEXTW, buffer.size(), reinterpret_cast<LPARAM>(&tool));
   return buffer.c_str();
 }
 
@@ -106,9 +106,9 @@ TEST(WindowTips, TheStatusLinesTipShowsItsWholeTextOneSiteALine) {
   MainWindowFixture fixture;
   ASSERT_TRUE(fixture.window());
   SetForegroundWindow(fixture.window());
-  ASSERT_TRUE(status_tip());
+  ASSERT_TRUE(tested_window().status.tip());
   // Lines break where the text breaks them, up to the window's width.
-  EXPECT_EQ(SendMessageW(status_tip(), TTM_GETMAXTIPWIDTH, 0, 0),
+  EXPECT_EQ(SendMessageW(tested_window().status.tip(), TTM_GETMAXTIPWIDTH, 0, 0),
             MulDiv(629, static_cast<int>(window_dpi(fixture.window())), 96));
   EXPECT_EQ(status_tip_text_shown(), L"多次点击下一页可批量搜索");
 
@@ -127,15 +127,15 @@ TEST(WindowTips, TheStatusLinesTipShowsItsWholeTextOneSiteALine) {
        L"搜索失败：甲站：无法连接网站；乙站：网站没有响应\r\n甲站：无法连接网站，0.0 秒\r\n乙站：网站没有响应，30.0 秒"},
   };
   for (const auto& c : cases) {
-    show_status_line(control_handle(Control::StatusLabel), c.line);
+    tested_window().status.show(c.line);
     EXPECT_EQ(wide_control_text(Control::StatusLabel), to_wide(c.line.text));
     EXPECT_EQ(status_tip_text_shown(), c.tip) << c.line.text.substr(0, 100);
   }
   // A text set alone is its own tip.
-  set_control_text(Control::StatusLabel, "正在搜索....（1/3）");
+  tested_window().status.show_text("正在搜索....（1/3）");
   EXPECT_EQ(status_tip_text_shown(), L"正在搜索....（1/3）");
   // The tip shows while the mouse rests on the label.
-  show_status_line(control_handle(Control::StatusLabel), cases[2].line);
+  tested_window().status.show(cases[2].line);
   const RECT label = client_rect_of(control_handle(Control::StatusLabel));
   EXPECT_EQ(tip_when_resting_on(fixture.window(), POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2}),
             cases[2].tip);
