@@ -375,7 +375,8 @@ int main() {
       readings[i].push_back(std::move(reading));
     }
   }
-  std::printf("medians in MB (threads and dlls are counts), page %s:\n", plain ? "plain" : "gzip when asked");
+  std::printf("medians in MB (threads and dlls are counts); the page %.0f KB, %s:\n", page.size() / 1024.0,
+              plain ? "plain" : ("gzip-compressed to " + std::to_string(page_gzip.size() / 1024) + " KB when asked").c_str());
   for (size_t i = 0; i < programs.size(); ++i) {
     std::printf("%ls, %zu of %d rounds:\n", programs[i].c_str(), readings[i].size(), rounds);
     std::vector<Figures> shown, searched;
