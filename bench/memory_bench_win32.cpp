@@ -11,6 +11,7 @@
 // Figures, in MB:
 //   ws       GetProcessMemoryInfo's WorkingSetSize (Wine: the Linux process's VmRSS)
 //   pagefile GetProcessMemoryInfo's PagefileUsage (Wine: RssAnon + VmSwap)
+//   usage    GetProcessMemoryInfo's PrivateUsage (Windows' private bytes)
 //   private  committed private pages, region by region (VirtualQueryEx;
 //            Wine leaves PrivateUsage at 0); thread stacks count whole here
 //   image    committed pages of the program and its DLLs (VirtualQueryEx)
@@ -54,8 +55,8 @@ constexpr int kSettleMs = 2000;
 constexpr int kStepLimitMs = 60000;
 
 using Figures = std::map<std::string, double>;  // figure name to MB (or a count)
-const char* const kFigureNames[] = {"ws",   "pagefile", "private", "image",   "rss",
-                                    "anon", "file",     "shmem",   "peak",    "threads", "dlls"};
+const char* const kFigureNames[] = {"ws",   "pagefile", "usage", "private", "image", "rss",
+                                    "anon", "file",     "shmem", "peak",    "threads", "dlls"};
 
 double mb(SIZE_T bytes) { return bytes / 1048576.0; }
 
@@ -160,6 +161,7 @@ Figures read_figures(HANDLE process, DWORD process_id, unsigned long unix_pid, b
   if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
     figures["ws"] = mb(counters.WorkingSetSize);
     figures["pagefile"] = mb(counters.PagefileUsage);
+    figures["usage"] = mb(counters.PrivateUsage);
   }
   SIZE_T private_bytes = 0, image_bytes = 0;
   MEMORY_BASIC_INFORMATION region{};
