@@ -379,4 +379,8 @@ void HttpAnswer::finish(End end) {
   head_.clear();
   head_.shrink_to_fit();
   chunk_line_.clear();
+  // A page whose length was not known ahead (a coded one, or one without
+  // Content-Length) grew by doubling; it is held while its hits are read and
+  // its text until the next search, so room beyond a quarter is given back.
+  if (page_.capacity() - page_.size() > page_.capacity() / 4) page_.shrink_to_fit();
 }

@@ -383,6 +383,50 @@ TEST(HttpAnswer, AHeadBeyondItsLimitIsIncompleteHoweverItArrives) {
 
 // The reader never asks past the length it was given, and names headers in
 // any case.
+// A page is held while its hits are read and its text until the next
+// search: one that grew as it came, its length not known ahead, keeps no more
+// than a third beyond its size once whole; one of an announced length stays
+// in the buffer made for it, never copied at its end.
+TEST(HttpAnswer, AWholePageHoldsLittleRoomBeyondItsSize) {
+  std::string page;
+  for (int i = 0; i < 30000; ++i) page += "<li>第" + std::to_string(i) + "条 hit</li>\n";  // some 680 KB
+  const std::string gzip = compressed(page, Compression::kGzip);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool announced;
+  } cases[] = {
+      {"gzip, by its length",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()) + "\r\n\r\n" +
+           gzip,
+       false},
+      {"deflate, chunked",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           chunked(compressed(page, Compression::kZlib), 4000),
+       false},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(page, 16000), false},
+      {"to the close", "HTTP/1.0 200 OK\r\n\r\n" + page, false},
+      {"by its length", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpAnswer answer;
+    const char* first_buffer = nullptr;
+    for (size_t at = 0; at < c.bytes.size() && !answer.ended(); at += 16384) {
+      answer.take(std::string_view(c.bytes).substr(at, 16384));
+      if (!first_buffer && !answer.page().empty()) first_buffer = answer.page().data();
+    }
+    answer.connection_ended();
+    ASSERT_EQ(static_cast<int>(answer.end()), static_cast<int>(HttpAnswer::End::kWhole));
+    ASSERT_EQ(answer.page(), page);
+    EXPECT_LE(answer.page().capacity(), page.size() + page.size() / 3);
+    if (c.announced) {
+      EXPECT_EQ(answer.page().data(), first_buffer);
+    }
+  }
+}
+
 TEST(HttpAnswer, ItAsksNoMoreThanAnnouncedAndFindsHeadersInAnyCase) {
   HttpAnswer answer;
   answer.take("HTTP/1.1 302 Found\r\nLOCATION:  /next \r\nContent-Length: 10\r\n\r\n0123");
