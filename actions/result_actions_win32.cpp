@@ -93,7 +93,21 @@ void open_selected_hit_page(ResultView& view) {
   }
 }
 
+void send_selected_to_client(ResultView& view) {
+  const std::optional<SelectedRow> row = view.selected_row();
+  if (!row || view.sending_to_client()) return;
+  if (!is_info_hash(row->hash)) {
+    tell_invalid_hash("不能发送到下载工具");
+    return;
+  }
+  view.send_to_client(*row);
+}
+
 bool no_row_selected(ResultView& view) { return !view.selected_row(); }
+
+bool download_client_set(ResultView& view) { return view.settings().download.kind.has_value(); }
+
+bool no_row_or_sending(ResultView& view) { return !view.selected_row() || view.sending_to_client(); }
 
 bool no_hit_page_to_open(ResultView& view) {
   const std::optional<SelectedRow> row = view.selected_row();

@@ -17,6 +17,7 @@
 // takes no separator with it.
 #define QUENLIT_RESULT_MENU(V)                                                                      \
   V(kMenuOpenMagnet, "磁力下载", open_selected_magnet, never_greyed, always_shown, 1)                \
+  V(kMenuSendToClient, "发送到下载工具", send_selected_to_client, no_row_or_sending, download_client_set, 1) \
   V(kMenuCopyHash, "复制磁力", copy_selected_hash, never_greyed, always_shown, 2)                    \
   V(kMenuExportAll, "全部导出", export_collected_text, never_greyed, always_shown, 3)                \
   V(kMenuCopyMagnetLink, "复制磁力链接", copy_selected_magnet_link, no_row_selected, always_shown, 4) \

@@ -1,6 +1,6 @@
 #pragma once
 // What the result actions read from the window that shows the hits, and the
-// one thing they ask it to do. Each call is carried out whole on the window's
+// things they ask it to do. Each call is carried out whole on the window's
 // thread, where the actions run.
 #include <cstddef>
 #include <optional>
@@ -47,4 +47,10 @@ public:
   // selected row (scrolled into view), or at the list's top-left corner when
   // no row is selected.
   virtual ScreenPoint keyboard_menu_point() = 0;
+  // Whether a hit is on its way to the download client of the settings
+  // ([download]); a second send waits until it has arrived.
+  virtual bool sending_to_client() = 0;
+  // Sends `row`'s full magnet link (its hash already checked) to the
+  // download client, off the window's thread; the window tells how it ended.
+  virtual void send_to_client(const SelectedRow& row) = 0;
 };

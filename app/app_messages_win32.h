@@ -24,6 +24,9 @@ enum AppMessage : UINT {
   // suggestions are attached after the window first shows, so that they add
   // nothing to the time until it does (some 5 ms under Wine).
   WM_APP_ATTACH_SUGGESTIONS,
+  // A send to the download client has ended (client_sends_win32.h). lParam:
+  // const ClientSent*.
+  WM_APP_CLIENT_SENT,
 };
 
 // Site `site`'s page in place `page` of the search's batch, and how it ended.

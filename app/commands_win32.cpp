@@ -9,7 +9,10 @@
 #include "app/page_numbers.h"
 #include "app/search_start_win32.h"
 #include "search/results/search_status.h"
+#include "search/settings/no_site.h"
+#include "win32/file_replace_win32.h"
 #include "win32/message_box_win32.h"
+#include "win32/wide_text_win32.h"
 
 namespace {
 
@@ -18,6 +21,15 @@ bool require_keyword(MainWindow& window) {
   if (!window.controls.text_of(Control::KeywordBox).empty()) return true;
   message_box("请输入要搜索的内容", "提示", MB_OK | MB_ICONINFORMATION);
   window.focus_control(Control::KeywordBox);
+  return false;
+}
+
+// With no search site set, a search sends nothing (a name that can never
+// resolve would only end in "无法连接网站") and says where one is set.
+bool require_site(MainWindow& window) {
+  if (!no_search_site_set(*window.shared_settings())) return true;
+  window.status.show_text(kNoSiteStatus);
+  message_box(no_site_message(from_wide(program_file_path(L"quenlit.ini"))), "提示", MB_OK | MB_ICONINFORMATION);
   return false;
 }
 
@@ -49,7 +61,7 @@ void search_now(MainWindow& window, SearchCommand command) {
 
 void search_command(MainWindow& window) {
   carry_out(window, [&] {
-    if (!require_keyword(window)) return;
+    if (!require_keyword(window) || !require_site(window)) return;
     window.searches.set_page_counter(page_from_number(text_to_number(window.controls.text_of(Control::PageBox))));
     search_now(window, SearchCommand::kSearch);
   });
@@ -57,7 +69,7 @@ void search_command(MainWindow& window) {
 
 void next_page_command(MainWindow& window) {
   carry_out(window, [&] {
-    if (!require_keyword(window)) return;
+    if (!require_keyword(window) || !require_site(window)) return;
     window.controls.set_text_of(Control::PageBox, next_page_text(window.controls.text_of(Control::PageBox)));
     window.searches.set_page_counter(text_to_integer(window.controls.text_of(Control::PageBox)));
     search_now(window, SearchCommand::kPage);
@@ -66,7 +78,7 @@ void next_page_command(MainWindow& window) {
 
 void previous_page_command(MainWindow& window) {
   carry_out(window, [&] {
-    if (!require_keyword(window)) return;
+    if (!require_keyword(window) || !require_site(window)) return;
     const auto previous = previous_page_text(window.controls.text_of(Control::PageBox));
     if (!previous) return;
     window.controls.set_text_of(Control::PageBox, *previous);

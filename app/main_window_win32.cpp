@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/result_menu_win32.h"
+#include "win32/message_box_win32.h"
 
 const char kWindowCaption[] = "Quenlit BY：Dolventh";
 
@@ -16,7 +17,10 @@ std::shared_ptr<const SearchSettings> given_or_built_in(std::shared_ptr<const Se
 }  // namespace
 
 MainWindow::MainWindow(std::shared_ptr<const SearchSettings> settings)
-    : link(std::make_shared<WindowLink>()), searches(link), settings_(given_or_built_in(std::move(settings))) {}
+    : settings_(given_or_built_in(std::move(settings))),
+      link(std::make_shared<WindowLink>()),
+      searches(link),
+      sends(link, *settings_) {}
 
 MainWindow::~MainWindow() {
   if (HWND window = handle()) DestroyWindow(window);
@@ -30,3 +34,7 @@ SiteAddress MainWindow::answering_address(std::size_t site) {
 }
 
 void MainWindow::show_menu(int x, int y) { show_result_menu_at(handle(), *this, x, y); }
+
+void MainWindow::send_to_client(const SelectedRow& row) {
+  if (!sends.start(row.hash, row.title)) message_box("没有发送到下载工具：程序出错", "提示", MB_OK | MB_ICONWARNING);
+}

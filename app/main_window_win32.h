@@ -1,13 +1,14 @@
 #pragma once
 // The main window: the one object that owns everything the window keeps, its
 // controls and their fonts, the status line and its tip, the result list, the
-// focus memory, the keyword box's memory, the settings and the searches. The
-// window procedure finds it from the window's handle (GWLP_USERDATA, set at
-// WM_NCCREATE from CreateWindowExW's last argument: window_procedure_win32.h).
-// Whoever opens the window owns the object (wWinMain on its stack, a test its
-// fixture), which outlives the window's handle. It lives on the window's
-// thread; jobs on other threads reach the window only through what the
-// searches hand them (search_jobs_win32.h).
+// focus memory, the keyword box's memory, the settings, the searches and the
+// sends to the download client. The window procedure finds it from the
+// window's handle (GWLP_USERDATA, set at WM_NCCREATE from CreateWindowExW's
+// last argument: window_procedure_win32.h). Whoever opens the window owns the
+// object (wWinMain on its stack, a test its fixture), which outlives the
+// window's handle. It lives on the window's thread; jobs on other threads
+// reach the window only through what the searches and the sends hand them
+// (search_jobs_win32.h, client_sends_win32.h).
 // It implements the seam ResultView for the result actions by handing on to
 // its parts, and hands ResultWindow to the workers (MainResultWindow).
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include "actions/result_view.h"
+#include "app/client_sends_win32.h"
 #include "app/focus_memory_win32.h"
 #include "app/keyword_box_win32.h"
 #include "app/result_list_win32.h"
@@ -32,6 +34,9 @@ constexpr int kWindowWidth = 629;
 constexpr int kWindowHeight = 356;
 
 class MainWindow : public ResultView {
+  // First: the parts below are made from it.
+  const std::shared_ptr<const SearchSettings> settings_;
+
 public:
   // The window's searches carry `settings`, the same for the whole run.
   explicit MainWindow(std::shared_ptr<const SearchSettings> settings);
@@ -56,6 +61,8 @@ public:
   FocusMemory focus;
   KeywordBox keywords;
   SearchRunner searches;
+  // Hits sent to the download client of the settings.
+  ClientSends sends;
 
   // --- ResultView, as the result actions read the window ----------------------
   int row_count() override { return results.row_count(); }
@@ -67,7 +74,7 @@ public:
   // A chosen item comes back as WM_COMMAND once this has returned.
   void show_menu(int x, int y) override;
   ScreenPoint keyboard_menu_point() override { return results.keyboard_menu_point(); }
+  bool sending_to_client() override { return sends.sending(); }
+  void send_to_client(const SelectedRow& row) override;
 
-private:
-  const std::shared_ptr<const SearchSettings> settings_;
 };

@@ -9,6 +9,7 @@
 
 #include "app/app_messages_win32.h"
 #include "app/resource_ids.h"
+#include "app/client_reports_win32.h"
 #include "app/search_reports_win32.h"
 #include "app/startup_close_win32.h"
 #include "app/window_handlers_win32.h"
@@ -71,6 +72,8 @@ LRESULT handle_message(MainWindow& main, HWND window, UINT message, WPARAM wpara
       return main.handle() ? on_page_arriving(main, wparam, static_cast<std::size_t>(lparam)) : 0;
     case WM_APP_PAGE_ENDED:
       return main.handle() ? on_page_ended(main, wparam, *reinterpret_cast<const PageEnd*>(lparam)) : 0;
+    case WM_APP_CLIENT_SENT:
+      return main.handle() ? on_client_sent(main, *reinterpret_cast<const ClientSent*>(lparam)) : 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }

@@ -10,7 +10,7 @@
 // Each outcome: its name (a word for tests and logs), and the status text
 // for the user, as the words before and after the client's name.
 #define QUENLIT_CLIENT_OUTCOMES(X)                                                                     \
-  X(kSent, "sent", "已发送到 ", "")                                                                    \
+  X(kSent, "sent", "已发送到下载工具：", "")                                                          \
   /* Nothing was sent: */                                                                              \
   X(kNoClient, "no client", "尚未设置下载工具（quenlit.ini 的 [download]）", "")                        \
   X(kSettingsRefused, "settings refused", "", " 的设置有误，请检查 quenlit.ini")                        \
@@ -41,7 +41,7 @@ struct ClientOutcomeRow {
 const ClientOutcomeRow& client_outcome_row(ClientOutcome outcome);
 
 // The status text of `outcome` for the client the user calls `client_name`:
-// "已发送到 qBittorrent", "无法连接 aria2", "Transmission 没有响应".
+// "已发送到下载工具：qBittorrent", "无法连接 aria2", "Transmission 没有响应".
 Text client_outcome_text(ClientOutcome outcome, const Text& client_name);
 
 // What a send gives back: how it ended, and the HTTP status of the last

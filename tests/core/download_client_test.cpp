@@ -449,7 +449,7 @@ TEST(DownloadClientSession, SendsFromSeveralThreadsTakeTurns) {
 }
 
 TEST(DownloadClientOutcome, StatusTextsNameTheClient) {
-  EXPECT_EQ(client_outcome_text(ClientOutcome::kSent, "qBittorrent"), "已发送到 qBittorrent");
+  EXPECT_EQ(client_outcome_text(ClientOutcome::kSent, "qBittorrent"), "已发送到下载工具：qBittorrent");
   EXPECT_EQ(client_outcome_text(ClientOutcome::kUnreachable, "aria2"), "无法连接 aria2");
   EXPECT_EQ(client_outcome_text(ClientOutcome::kNoAnswer, "家里的 NAS"), "家里的 NAS 没有响应");
   EXPECT_EQ(client_outcome_text(ClientOutcome::kNoClient, ""), "尚未设置下载工具（quenlit.ini 的 [download]）");
