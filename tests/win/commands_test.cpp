@@ -145,6 +145,28 @@ TEST(SearchCommands, AnEmptyKeywordIsRefusedWithAMessageAndTheFocusGoesBack) {
   EXPECT_EQ(site.server().requests()[0].target, "/search/abc_ctime_1.html");
 }
 
+// A program built without a site of its own and given none: every search
+// command sends nothing, and says where a site is set.
+TEST(SearchCommands, WithNoSiteSetASearchSendsNothingAndSaysWhereToSetOne) {
+  MainWindowFixture fixture;  // the built-in site: the placeholder host
+  ASSERT_TRUE(fixture.window());
+  prepare(L"abc", L"1");
+  for (Control button : {Control::SearchButton, Control::NextPage}) {
+    SCOPED_TRACE(static_cast<int>(button));
+    MessageBoxAnswerer answerer({IDOK});
+    click(button);
+    ASSERT_TRUE(pump_until([&] { return answerer.answered() == 1; })) << "no message within 10 s";
+    EXPECT_EQ(answerer.seen()[0].title, L"提示");
+    const std::wstring& text = answerer.seen()[0].text;
+    EXPECT_EQ(text.find(L"尚未设置搜索网站"), 0u) << testing::PrintToString(text);
+    for (const wchar_t* named : {L"quenlit.ini", L"[site]", L"address=", L"quenlit.ini.example"}) {
+      EXPECT_NE(text.find(named), std::wstring::npos) << named;
+    }
+    EXPECT_EQ(wide_control_text(Control::StatusLabel), L"尚未设置搜索网站");
+    EXPECT_EQ(tested_window().searches.newest(), nullptr) << "a search began";
+  }
+}
+
 TEST(SearchCommands, ABlankIsAKeyword) {
   SearchSiteFixture site;
   prepare(L" ", L"1");

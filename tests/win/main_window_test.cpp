@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "actions/result_menu_win32.h"
 #include "app/main_window_win32.h"
@@ -200,6 +201,65 @@ TEST(MainWindow, ResultMenuHasItsItemsInOrderGreyedWhenTheyHaveNothingToActOn) {
     }
     DestroyMenu(menu);
   }
+}
+
+// The menu's items as it shows them: each text ("" for a separator) and
+// whether it is greyed.
+struct ShownItem {
+  std::wstring text;
+  bool greyed;
+  bool operator==(const ShownItem& other) const { return text == other.text && greyed == other.greyed; }
+};
+void PrintTo(const ShownItem& item, std::ostream* out) {
+  *out << testing::PrintToString(item.text) << (item.greyed ? " greyed" : "");
+}
+std::vector<ShownItem> shown_items(MainWindow& main) {
+  std::vector<ShownItem> items;
+  HMENU menu = build_result_menu(main);
+  if (!menu) return items;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    MENUITEMINFOW info{};
+    wchar_t text[32] = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+    info.dwTypeData = text;
+    info.cch = 32;
+    if (!GetMenuItemInfoW(menu, i, TRUE, &info)) break;
+    const bool separator = (info.fType & MFT_SEPARATOR) != 0;  // whose state says nothing
+    items.push_back({separator ? L"" : text, !separator && (info.fState & MFS_DISABLED) != 0});
+  }
+  DestroyMenu(menu);
+  return items;
+}
+
+// With a download client in the settings, 发送到下载工具 follows 磁力下载: greyed
+// without a selected row, and while a send is on its way, so that a second
+// click sends nothing twice; once the send is told, it can be chosen again.
+TEST(MainWindow, ResultMenuWithADownloadClientOffersToSendTheRowAfterOpenMagnet) {
+  SearchSettings settings{{built_in_site()}};
+  settings.download.kind = DownloadClientKind::kAria2;
+  // A port where nothing listens: the send fails at once.
+  settings.download.address = ClientAddress{SiteAddress{false, "127.0.0.1", 1}, ""};
+  MainWindowFixture fixture(std::make_shared<const SearchSettings>(settings));
+  ASSERT_TRUE(fixture.window());
+  const auto menu_with = [](bool send_greyed) {
+    return std::vector<ShownItem>{{L"磁力下载", false},     {L"发送到下载工具", send_greyed}, {L"", false},
+                                  {L"复制磁力", false},     {L"", false},                     {L"全部导出", false},
+                                  {L"", false},             {L"复制磁力链接", send_greyed},   {L"打开网页", send_greyed}};
+  };
+  add_hits({"aaaa", "0123456789abcdef0123456789abcdef01234567"});
+  EXPECT_EQ(shown_items(fixture.main()), menu_with(true));
+  select_row(1);
+  EXPECT_EQ(shown_items(fixture.main()), menu_with(false));
+
+  MessageBoxAnswerer answerer({IDOK});
+  SendMessageW(fixture.window(), WM_COMMAND, MAKEWPARAM(kMenuSendToClient, 0), 0);
+  const std::vector<ShownItem> while_sending = shown_items(fixture.main());
+  ASSERT_EQ(while_sending.size(), 9u);
+  EXPECT_TRUE(while_sending[1].greyed) << "a second send could start";
+  ASSERT_TRUE(pump_until([&] { return answerer.answered() == 1; })) << "the failure was not told within 10 s";
+  EXPECT_EQ(answerer.seen()[0].text, L"无法连接 aria2\r\n\r\n地址：http://127.0.0.1:1/jsonrpc");
+  EXPECT_EQ(shown_items(fixture.main()), menu_with(false));
 }
 
 TEST(StartUp, PageBoxShowsOneAndPageCounterIsOne) {
