@@ -102,7 +102,7 @@ std::shared_ptr<const SearchSettings> load_site_settings() {
   }
   // Sites of their own files join only a file that could be read: one that
   // could not sends nothing anywhere.
-  const bool unreadable = settings.search.sites.front().proxy.kind == ProxySetting::Kind::kSettingsUnreadable;
+  const bool unreadable = settings.search.file_unreadable;
   const std::wstring folder = program_file_path(kSiteFolderName);
   if (!unreadable && !folder.empty()) {
     const Text sites_message = add_site_files(folder, settings);

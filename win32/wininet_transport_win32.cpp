@@ -71,7 +71,6 @@ Session internet_session(const ProxySetting& proxy) {
       break;
     }
     case ProxySetting::Kind::kUnusable:  // never asked for: http_get sends nothing
-    case ProxySetting::Kind::kSettingsUnreadable:
       break;
   }
   if (session.handle) sessions.emplace_back(proxy, session);

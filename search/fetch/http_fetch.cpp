@@ -68,16 +68,9 @@ FetchOutcome unreachable(const HttpTransport& transport) {
 }
 
 // Nothing is sent for a proxy that was asked for wrongly (it is never gone
-// around) or for settings that could not be read; kWhole otherwise.
+// around); kWhole otherwise.
 FetchOutcome route_refusal(const FetchRoute& route) {
-  switch (route.proxy.kind) {
-    case ProxySetting::Kind::kUnusable:
-      return FetchOutcome::kProxyUnusable;
-    case ProxySetting::Kind::kSettingsUnreadable:
-      return FetchOutcome::kSettingsUnreadable;
-    default:
-      return FetchOutcome::kWhole;
-  }
+  return route.proxy.kind == ProxySetting::Kind::kUnusable ? FetchOutcome::kProxyUnusable : FetchOutcome::kWhole;
 }
 
 // Opens a connection for `request`, sends it and reads its answer's head

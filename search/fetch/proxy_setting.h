@@ -17,9 +17,7 @@
 
 struct ProxySetting {
   // kUnusable: a proxy was asked for and cannot be used; no fetch goes out.
-  // kSettingsUnreadable: the settings file is there but could not be read,
-  // so whether it asks for a proxy is not known; no fetch goes out either.
-  enum class Kind { kDirect, kSystem, kNamed, kUnusable, kSettingsUnreadable };
+  enum class Kind { kDirect, kSystem, kNamed, kUnusable };
   Kind kind = Kind::kDirect;
   // kNamed only:
   Text host;      // a name, an IPv4 address or an IPv6 address in brackets

@@ -57,6 +57,14 @@ bool is_bot_check(const SitePage& page) {
   return holds_bot_check_marks(*page.text) && page.objects[0].match_count() == 0;
 }
 
+// The site's addresses in the order they are asked, the one that answered
+// last first; none when the settings could not be read.
+std::vector<std::size_t> addresses_to_ask(std::size_t site_index, const SearchServices& services) {
+  if (services.settings->file_unreadable) return {};
+  const std::size_t count = services.settings->sites.at(site_index).addresses.size();
+  return services.addresses ? services.addresses->order(site_index, count) : address_order(count, 0);
+}
+
 }  // namespace
 
 void read_site_page(std::size_t site_index, std::int32_t page, const Text& keyword, const SearchServices& services,
@@ -67,9 +75,9 @@ void read_site_page(std::size_t site_index, std::int32_t page, const Text& keywo
   watch.arrived = [&report](std::size_t bytes) { report.arrived(bytes); };
   const Text path =
       search_page_path(site.layout.path, keyword, page, site.layout.keyword_encoding == TextEncoding::kUtf8);
-  const std::vector<std::size_t> order = services.addresses
-                                             ? services.addresses->order(site_index, site.addresses.size())
-                                             : address_order(site.addresses.size(), 0);
+  // Settings that could not be read may ask for a proxy: no address is asked.
+  if (services.settings->file_unreadable) out.outcome = FetchOutcome::kSettingsUnreadable;
+  const std::vector<std::size_t> order = addresses_to_ask(site_index, services);
   for (const std::size_t address : order) {
     // An overtaken search tries no further address.
     if (overtaken(services) && address != order.front()) break;

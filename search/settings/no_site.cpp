@@ -3,9 +3,9 @@
 #include <algorithm>
 
 bool no_search_site_set(const SearchSettings& settings) {
+  if (settings.file_unreadable) return false;
   return std::all_of(settings.sites.begin(), settings.sites.end(), [](const Site& site) {
-    return site.proxy.kind != ProxySetting::Kind::kSettingsUnreadable &&
-           std::all_of(site.addresses.begin(), site.addresses.end(),
+    return std::all_of(site.addresses.begin(), site.addresses.end(),
                        [](const SiteAddress& address) { return address.host == kPlaceholderSearchHost; });
   });
 }

@@ -52,6 +52,9 @@ struct SearchSettings {
   // [download]: the client a hit's magnet link can be sent to; none (no
   // kind) without a sound client=.
   DownloadClientSettings download;
+  // quenlit.ini is there and could not be read: whether it asks for a proxy
+  // is not known, so every search sends nothing and says why.
+  bool file_unreadable = false;
 };
 
 // One site at `address` with everything else as built in: for a program or

@@ -246,9 +246,12 @@ void refuse_every_proxy(SearchSettings& search) {
 
 SiteSettings unreadable_site_settings(const Text& problem) {
   SiteSettings settings;
+  // The built-in site, its proxy refused as well: whatever fetches it, it
+  // never goes out straight past a proxy the file may ask for.
   Site site = built_in_site();
-  site.proxy = ProxySetting{ProxySetting::Kind::kSettingsUnreadable, "", "", "", ""};
+  refuse_proxy(site);
   settings.search.sites = {site};
+  settings.search.file_unreadable = true;
   settings.problems.push_back({0, Text(), problem});
   return settings;
 }

@@ -56,8 +56,8 @@ struct SiteSettings {
 SiteSettings parse_site_settings(const std::string& file_bytes);
 
 // The settings of a quenlit.ini that is there and cannot be read (`problem`
-// says why): the built-in site, which sends nothing, since the file may ask
-// for a proxy.
+// says why): the built-in site, and `file_unreadable`, so that nothing is
+// sent, since the file may ask for a proxy.
 SiteSettings unreadable_site_settings(const Text& problem);
 
 // One further site in a file of its own (sites\名字.ini beside the program),

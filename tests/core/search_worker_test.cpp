@@ -71,8 +71,10 @@ public:
   std::vector<SiteEnd> ends;
 };
 
-// The settings of one site at each of `origins` ("http://a:81"), with `layout`.
-std::shared_ptr<const SearchSettings> settings_at(const std::vector<Text>& origins, const PageLayout& layout) {
+// The settings of one site at each of `origins` ("http://a:81"), with
+// `layout`; of a settings file that could not be read when `unreadable`.
+std::shared_ptr<const SearchSettings> settings_at(const std::vector<Text>& origins, const PageLayout& layout,
+                                                  bool unreadable = false) {
   Site site = built_in_site();
   site.addresses.clear();
   for (const Text& origin : origins) {
@@ -81,7 +83,9 @@ std::shared_ptr<const SearchSettings> settings_at(const std::vector<Text>& origi
     if (read.address) site.addresses.push_back(*read.address);
   }
   site.layout = layout;
-  return std::make_shared<const SearchSettings>(SearchSettings{{site}});
+  SearchSettings settings{{site}};
+  settings.file_unreadable = unreadable;
+  return std::make_shared<const SearchSettings>(std::move(settings));
 }
 
 struct WorkerRun {
@@ -92,6 +96,7 @@ struct WorkerRun {
   int yields = 0;
   std::shared_ptr<const PageLayout> layout;  // null: the built-in one
   StopSignal overtaken;                      // a newer search command stops it
+  bool settings_unreadable = false;
 
   void run(std::int32_t page, const Text& keyword, const std::string& body, const Text& origin = "http://site.test:81") {
     run(page, keyword, FetchResult{body, FetchOutcome::kWhole, 200}, origin);
@@ -122,7 +127,7 @@ struct WorkerRun {
                    std::function<FetchResult(const Text&, const FetchWatch&)> fetch,
                    std::vector<Text> origins = {"http://site.test:81"}) {
     AddressMemory memory;
-    const SearchServices services{settings_at(origins, layout ? *layout : built_in_page_layout()),
+    const SearchServices services{settings_at(origins, layout ? *layout : built_in_page_layout(), settings_unreadable),
                                   [fetch](const HttpTarget& target, const FetchRoute&, const FetchWatch& watch) {
                                     return fetch(address_text(target), watch);
                                   },
@@ -280,6 +285,21 @@ TEST(SearchWorker, TheFinalStatusTellsHowTheFetchEnded) {
     ASSERT_FALSE(worker.window.calls.empty());
     EXPECT_EQ(worker.window.calls.back(), std::string("status ") + c.status);
   }
+}
+
+// Settings that could not be read may ask for a proxy: no address of the
+// site is asked, and the status says why.
+TEST(SearchWorker, SettingsThatCouldNotBeReadAskNoAddress) {
+  WorkerRun worker;
+  worker.settings_unreadable = true;
+  worker.run_at(1, "ubuntu",
+                [&worker](const Text& address) {
+                  worker.fetched.push_back(address);
+                  return FetchResult{"", FetchOutcome::kWhole, 200};
+                },
+                {"http://a", "http://b"});
+  EXPECT_TRUE(worker.fetched.empty());
+  EXPECT_EQ(worker.window.calls, std::vector<std::string>{"status 搜索失败：无法读取 quenlit.ini"});
 }
 
 // With several addresses, a search goes on to the next one while they cannot

@@ -209,7 +209,8 @@ TEST(SiteSettings, AFileThatCannotBeReadSendsNothing) {
   const std::string odd_utf16 = std::string("\xFF\xFE", 2) + "x";
   for (const SiteSettings& settings : {parse_site_settings(odd_utf16), unreadable_site_settings("文件打不开")}) {
     ASSERT_EQ(settings.search.sites.size(), 1u);
-    EXPECT_EQ(first_site(settings).proxy.kind, ProxySetting::Kind::kSettingsUnreadable);
+    EXPECT_TRUE(settings.search.file_unreadable);
+    EXPECT_EQ(first_site(settings).proxy.kind, ProxySetting::Kind::kUnusable);
     EXPECT_EQ(first_site(settings).addresses, built_in_site().addresses);
     ASSERT_EQ(settings.problems.size(), 1u);
     EXPECT_EQ(settings.problems[0].line, 0u);

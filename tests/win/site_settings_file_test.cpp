@@ -106,18 +106,19 @@ TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
     std::wstring tail;
     std::string origin;
     ProxySetting::Kind proxy;
+    bool unreadable;
   } cases[] = {
       {"malformed", false, "[site]\naddress=h:0\n", L"第 2 行：地址“h:0”的端口“0”不是 1 到 65535 之间的数",
-       default_site_tail, default_site, ProxySetting::Kind::kDirect},
+       default_site_tail, default_site, ProxySetting::Kind::kDirect, false},
       {"a malformed proxy", false, "[site]\naddress=h\nproxy=me:pa55@h\n",
        L"第 3 行：代理“me:***@h”没有写端口（例如 127.0.0.1:7890）",
        L"。\r\n\r\n代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。", "http://h",
-       ProxySetting::Kind::kUnusable},
+       ProxySetting::Kind::kUnusable, false},
       // a file that is there and cannot be read may ask for a proxy: nothing goes out
       {"too big", false, "[site]\naddress=h\n;" + std::string(70000, 'x'), L"文件太大（70018 字节），不像是设置文件",
-       unreadable_tail, default_site, ProxySetting::Kind::kSettingsUnreadable},
+       unreadable_tail, default_site, ProxySetting::Kind::kUnusable, true},
       {"a folder", true, "", L"文件打不开（错误代码 5）", unreadable_tail, default_site,
-       ProxySetting::Kind::kSettingsUnreadable},
+       ProxySetting::Kind::kUnusable, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,6 +130,7 @@ TEST(SiteSettingsFile, AFileWithProblemsGetsOneMessageAndEachBadKeyItsDefault) {
     EXPECT_EQ(seen[0].text, head + c.problem + c.tail);
     EXPECT_EQ(origins_of(settings), std::vector<Text>{c.origin});
     EXPECT_EQ(settings->sites.at(0).proxy.kind, c.proxy);
+    EXPECT_EQ(settings->file_unreadable, c.unreadable);
   }
 }
 
@@ -232,7 +234,7 @@ TEST(SiteSettingsFile, NoSiteFileJoinsAQuenlitIniThatCannotBeRead) {
   std::shared_ptr<const SearchSettings> settings;
   const std::vector<SeenMessageBox> seen = load_answering_ok(&settings);
   ASSERT_EQ(settings->sites.size(), 1u);
-  EXPECT_EQ(settings->sites[0].proxy.kind, ProxySetting::Kind::kSettingsUnreadable);
+  EXPECT_TRUE(settings->file_unreadable);
   ASSERT_EQ(seen.size(), 1u);
 }
 
