@@ -79,9 +79,9 @@ Text add_site_files(const std::wstring& folder, SiteSettings& settings) {
     SiteFileRead site;
     const FileRead read = read_small_file(path, kMostSettingsBytes);
     if (to_wide(site_name) != stem) {
-      site.problems.push_back({0, Text(), "文件名中有 GBK 写不出的字符，请改个名字，这个网站没有用上"});
+      site.problems.push_back(file_problem(SettingsProblemKind::kSiteFileNameNotGbk));
     } else if (read.status != FileRead::Status::kRead) {
-      site.problems.push_back({0, Text(), unread_problem(read) + "，这个网站没有用上"});
+      site.problems.push_back(file_problem(SettingsProblemKind::kSiteFileUnreadable, unread_problem(read)));
     } else {
       site = parse_site_file(site_name, read.bytes, settings);
     }

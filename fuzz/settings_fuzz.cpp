@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "search/settings/quoted_value.h"
 #include "search/settings/setting_keys.h"
 #include "search/settings/site_settings.h"
 #include "search/page/page_layout.h"
@@ -59,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   size_t lines = 1;
   for (char c : bytes) lines += c == '\n' || c == '\r';
   for (const SettingsProblem& problem : settings.problems) {
-    if (problem.line > lines || problem.what.empty()) std::abort();
+    if (problem.line > lines || settings_problem_text(problem).empty()) std::abort();
+    // What a reader found wrong, or why the file cannot be read, is said.
+    const bool says_why =
+        problem.kind == SettingsProblemKind::kValueWrong || problem.kind == SettingsProblemKind::kFileUnreadable;
+    if (says_why && problem.detail.empty()) std::abort();
   }
   if (!settings.problems.empty()) {
     const Text message = site_settings_message("quenlit.ini", settings.problems, "http://h");

@@ -33,7 +33,6 @@ struct SeenKey {
 // file's order.
 struct SiteSection {
   Text name;         // empty for the first site
-  Text label;        // how the messages name its section: "[site]", "[site:乙站]"
   size_t line = 0;   // where its section starts
   std::vector<SeenKey> seen = std::vector<SeenKey>(setting_key_count());
 
@@ -63,31 +62,37 @@ bool looks_like_proxy_line(const Text& line) {
   return word == "proxy" && (line.size() == 5 || !(is_ascii_letter(line[5]) || is_ascii_digit(line[5]) || line[5] == '_'));
 }
 
-// A line that is no setting, as a problem names it: quoted, unless it may
-// hold a secret (it names one, or stands in a section that holds one).
-Text shown_line(const Text& line, const Text& section) {
-  if (section_holds_secrets(section) || names_a_secret(line)) return "这一行（内容不显示）";
-  return quoted(line);
+// A problem of a line that is no setting. The line is kept for the message
+// unless it may hold a secret: it names one, or stands in a section that
+// holds one.
+SettingsProblem line_problem(SettingsProblemKind kind, size_t number, const Text& line, const Text& section) {
+  SettingsProblem problem;
+  problem.kind = kind;
+  problem.line = number;
+  if (!section_holds_secrets(section) && !names_a_secret(line)) problem.line_text = line;
+  return problem;
 }
 
-// The key a problem names for a key of the program's written where it is
-// not read: none for one that refuses its part when read wrongly, since
-// nothing of it was read, so nothing is refused (the line only went unused).
-Text unread_key_name(const SettingKey& key) {
-  return key.scope == KeyScope::kProgram && key.refuse ? Text() : Text(key.name);
+// A problem of a key (or of a further site's section, when `key` is null).
+SettingsProblem key_problem(SettingsProblemKind kind, size_t number, const SettingKey* key, const Text& site = Text()) {
+  SettingsProblem problem;
+  problem.kind = kind;
+  problem.line = number;
+  problem.key = key;
+  problem.site = site;
+  return problem;
 }
 
 FileSections read_sections(const Text& text, FileKind kind, std::vector<SettingsProblem>& problems) {
   FileSections file;
   std::vector<SiteSection>& sections = file.sections;
   sections.resize(1);
-  sections[0].label = "[site]";
   Text section;                  // lower case; empty before the first section
   SiteSection* site = nullptr;   // the site the current section belongs to; null: none of ours
   bool section_is_sound = true;  // false after a line that looked like a section and was not one
   size_t number = 0;
   const auto proxy_not_taken = [&](size_t line) {
-    problems.push_back({line, "proxy", "proxy 没有用上（要写在 [site] 或 [site:名字] 之下）"});
+    problems.push_back(key_problem(SettingsProblemKind::kProxyUntaken, line, find_key("site", "proxy")));
     file.proxy_untaken = true;
   };
   // A line ends at CR LF, LF or a lone CR, as Notepad shows it.
@@ -105,7 +110,7 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
       section_is_sound = close != Text::npos && (after.empty() || after[0] == ';' || after[0] == '#');
       site = nullptr;
       if (!section_is_sound) {
-        problems.push_back({number, Text(), shown_line(line, section) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上"});
+        problems.push_back(line_problem(SettingsProblemKind::kBadSectionHeader, number, line, section));
         continue;
       }
       const Text written = trim_ascii_blanks(line.substr(1, close - 1));
@@ -114,23 +119,22 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
         site = &sections[0];
       } else if (kind == FileKind::kSettingsFile && section.rfind(kFurtherSitePrefix, 0) == 0) {
         const Text name = trim_ascii_blanks(written.substr(std::size(kFurtherSitePrefix) - 1));
-        const Text label = "[site:" + name + "]";
         if (name.empty()) {
-          problems.push_back({number, Text(), quoted(line) + "中没有网站的名字，这一节没有用上"});
+          // A header names no secret: it is shown as it stands.
+          problems.push_back(key_problem(SettingsProblemKind::kFurtherSiteWithoutName, number, nullptr));
+          problems.back().line_text = line;
           continue;
         }
         const auto same = std::find_if(sections.begin() + 1, sections.end(), [&](const SiteSection& other) {
           return lower_ascii(other.name) == lower_ascii(name);
         });
         if (same != sections.end()) {
-          problems.push_back({number, Text(),
-                              label + " 写了两次（" + line_label(same->line) + "和" + line_label(number) +
-                                  "），后一节没有用上"});
+          problems.push_back(key_problem(SettingsProblemKind::kFurtherSiteTwice, number, nullptr, name));
+          problems.back().earlier_line = same->line;
           continue;
         }
         sections.emplace_back();
         sections.back().name = name;
-        sections.back().label = label;
         sections.back().line = number;
         site = &sections.back();
       }
@@ -140,13 +144,14 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
     if (equals == Text::npos) {
       // "proxy 127.0.0.1:7890" is a proxy meant and not taken.
       const bool proxy = looks_like_proxy_line(line);
-      problems.push_back({number, proxy ? "proxy" : Text(), shown_line(line, section) + "既不是 [节名]，也不是 名称=值"});
+      problems.push_back(line_problem(SettingsProblemKind::kNotASetting, number, line, section));
+      if (proxy) problems.back().key = find_key("site", "proxy");
       file.proxy_untaken = file.proxy_untaken || proxy;
       continue;
     }
     const Text name = lower_ascii(trim_ascii_blanks(line.substr(0, equals)));
     if (name.empty()) {
-      problems.push_back({number, Text(), shown_line(line, section) + "的等号前没有名称"});
+      problems.push_back(line_problem(SettingsProblemKind::kNoKeyName, number, line, section));
       continue;
     }
     const SettingKey* key = nullptr;
@@ -154,11 +159,7 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
       const bool further = site != &sections[0];
       key = further ? find_key_by_name(name) : find_key(section, name);
       if (key && further && key->scope != KeyScope::kEverySite) {
-        problems.push_back({number, unread_key_name(*key),
-                            key->scope == KeyScope::kFirstSite
-                                ? key->name + Text(" 只能写在 [site] 中（") + site->label + " 的名字就是网站名）"
-                                : key->name + Text(" 只能写在 [") + key->section + "] 中",
-                            site->name});
+        problems.push_back(key_problem(SettingsProblemKind::kKeyNotInFurtherSite, number, key, site->name));
         continue;
       }
     } else if (section.empty() && section_is_sound) {
@@ -166,8 +167,7 @@ FileSections read_sections(const Text& text, FileKind kind, std::vector<Settings
         if (name == "proxy") {
           proxy_not_taken(number);
         } else {
-          problems.push_back({number, unread_key_name(*misplaced),
-                              misplaced->name + Text(" 要写在 [") + misplaced->section + "] 之下"});
+          problems.push_back(key_problem(SettingsProblemKind::kKeyBeforeSection, number, misplaced));
         }
         continue;
       }
@@ -196,17 +196,14 @@ void read_site_keys(const SiteSection& section, KeyTarget into, std::vector<Sett
     const SeenKey& where = section.seen[i];
     if (where.line == 0) continue;
     if (where.again != 0) {
-      const Text label = section.name.empty() ? Text("[") + key.section + "]" : section.label;
-      problems.push_back({where.again, key.name,
-                          label + " 中 " + key.name + " 写了两次（" + line_label(where.line) + "和" +
-                              line_label(where.again) + "）",
-                          section.name});
+      problems.push_back(key_problem(SettingsProblemKind::kKeyTwice, where.again, &key, section.name));
+      problems.back().earlier_line = where.line;
     } else if (std::optional<Text> problem = key.read(where.value, into)) {
-      problems.push_back({where.line, key.name, *problem, section.name});
+      problems.push_back(key_problem(SettingsProblemKind::kValueWrong, where.line, &key, section.name));
+      problems.back().detail = std::move(*problem);
     } else {
       continue;
     }
-    if (key.scope == KeyScope::kProgram) problems.back().section = key.section;
     // A key asked for in any way that cannot be taken (a wrong value,
     // written twice) is refused rather than left at its default.
     if (key.refuse) key.refuse(into);
@@ -227,8 +224,7 @@ void tell_download_without_client(const SiteSection& section, std::vector<Settin
     }
   }
   if (first_line == 0) return;
-  problems.push_back({first_line, client->name, "[download] 中没有写 client（" + download_client_words() + "）"});
-  problems.back().section = client->section;
+  problems.push_back(key_problem(SettingsProblemKind::kDownloadWithoutClient, first_line, client));
 }
 
 // Whether `name` is already a site's, ASCII letters in either case.
@@ -239,6 +235,14 @@ bool name_taken(const SearchSettings& search, const Text& name) {
 
 void refuse_every_proxy(SearchSettings& search) {
   for (Site& site : search.sites) refuse_proxy(site);
+}
+
+// Whether a site's address was read wrongly (or written twice) among the
+// problems from `first` on: the site is left out.
+bool address_failed(const std::vector<SettingsProblem>& problems, size_t first) {
+  const SettingKey* address = find_key("site", "address");
+  return std::any_of(problems.begin() + static_cast<std::ptrdiff_t>(first), problems.end(),
+                     [address](const SettingsProblem& problem) { return problem.key == address; });
 }
 
 }  // namespace
@@ -252,7 +256,7 @@ SiteSettings unreadable_site_settings(const Text& problem) {
   refuse_proxy(site);
   settings.search.sites = {site};
   settings.search.file_unreadable = true;
-  settings.problems.push_back({0, Text(), problem});
+  settings.problems.push_back(file_problem(SettingsProblemKind::kFileUnreadable, problem));
   return settings;
 }
 
@@ -273,18 +277,16 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
   for (size_t i = 1; i < sections.size(); ++i) {
     const SiteSection& section = sections[i];
     if (name_taken(settings.search, section.name)) {
-      const size_t name_line = sections[0].line_of("name");
       settings.problems.push_back(
-          {section.line, Text(),
-           section.label + " 与 [site] 的网站同名（" +
-               (name_line != 0 ? line_label(name_line) + "的 name" : Text("它的主机名")) + "），这一节没有用上"});
+          key_problem(SettingsProblemKind::kSameNameAsFirstSite, section.line, nullptr, section.name));
+      settings.problems.back().earlier_line = sections[0].line_of("name");
       continue;
     }
     // Without an address of its own, a further site would ask the first
     // site's addresses again under another name.
-    if (!section.line_of("address") != 0) {
+    if (section.line_of("address") == 0) {
       settings.problems.push_back(
-          {section.line, "address", section.label + " 中没有写 address，这一节没有用上", section.name});
+          key_problem(SettingsProblemKind::kFurtherSiteWithoutAddress, section.line, nullptr, section.name));
       continue;
     }
     Site further = first;
@@ -293,10 +295,7 @@ SiteSettings parse_site_settings(const std::string& file_bytes) {
     const size_t problems_before = settings.problems.size();
     read_site_keys(section, KeyTarget{further, unused}, settings.problems);
     // A further site whose address cannot be read is left out too.
-    const bool address_failed =
-        std::any_of(settings.problems.begin() + static_cast<std::ptrdiff_t>(problems_before), settings.problems.end(),
-                    [](const SettingsProblem& problem) { return problem.key == "address"; });
-    if (!address_failed) settings.search.sites.push_back(std::move(further));
+    if (!address_failed(settings.problems, problems_before)) settings.search.sites.push_back(std::move(further));
   }
   // A proxy the file asks for where no site takes it may have been meant for
   // any of them: none goes out until the file is mended.
@@ -310,13 +309,13 @@ SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file
   SiteFileRead read;
   const SettingsFileText file = settings_file_text(file_bytes);
   if (!file.problem.empty()) {
-    read.problems.push_back({0, Text(), file.problem + "，这个网站没有用上"});
+    read.problems.push_back(file_problem(SettingsProblemKind::kSiteFileUnreadable, file.problem));
     return read;
   }
   const FileSections sections = read_sections(file.text, FileKind::kSiteFile, read.problems);
   const SiteSection& section = sections.sections[0];
-  if (!section.line_of("address") != 0) {
-    read.problems.push_back({0, "address", "文件中没有写 address，这个网站没有用上", file_name_stem});
+  if (section.line_of("address") == 0) {
+    read.problems.push_back(key_problem(SettingsProblemKind::kSiteFileWithoutAddress, 0, nullptr, file_name_stem));
     return read;
   }
   // A key it leaves out takes the first site's value, as a [site:名字]
@@ -326,12 +325,10 @@ SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file
   SearchSettings unused;
   const size_t problems_before = read.problems.size();
   read_site_keys(section, KeyTarget{site, unused}, read.problems);
-  for (size_t i = problems_before; i < read.problems.size(); ++i) {
-    if (read.problems[i].key == "address") return read;
-  }
+  if (address_failed(read.problems, problems_before)) return read;
   if (site.name.empty() || name_taken(settings_so_far.search, site.name)) {
-    read.problems.push_back({section.line_of("name"), Text(),
-                             "网站名" + quoted(site.name) + "已经有别的网站用了，这个网站没有用上"});
+    read.problems.push_back(
+        key_problem(SettingsProblemKind::kSiteFileNameTaken, section.line_of("name"), nullptr, site.name));
     return read;
   }
   if (sections.proxy_untaken || settings_so_far.proxy_refused_everywhere) refuse_proxy(site);
@@ -339,8 +336,75 @@ SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file
   return read;
 }
 
+namespace {
+
+// How a message names a section of a further site: "[site:乙站]".
+Text further_site_label(const Text& name) { return "[site:" + name + "]"; }
+
+// A line that is no setting, as a message names it: quoted, unless it may
+// hold a secret.
+Text shown_line(const SettingsProblem& problem) {
+  return problem.line_text.empty() ? Text("这一行（内容不显示）") : quoted(problem.line_text);
+}
+
+// What is wrong, for the user: code page 936, no line number, no full stop.
+Text problem_words(const SettingsProblem& problem) {
+  const SettingKey* key = problem.key;
+  const Text key_name = key ? key->name : "";
+  const Text key_section = key ? "[" + Text(key->section) + "]" : Text();
+  switch (problem.kind) {
+    case SettingsProblemKind::kFileUnreadable:
+      return problem.detail;
+    case SettingsProblemKind::kSiteFileUnreadable:
+      return problem.detail + "，这个网站没有用上";
+    case SettingsProblemKind::kSiteFileNameNotGbk:
+      return "文件名中有 GBK 写不出的字符，请改个名字，这个网站没有用上";
+    case SettingsProblemKind::kBadSectionHeader:
+      return shown_line(problem) + "不是 [节名] 的样子，到下一个节名之前的行都没有用上";
+    case SettingsProblemKind::kNotASetting:
+      return shown_line(problem) + "既不是 [节名]，也不是 名称=值";
+    case SettingsProblemKind::kNoKeyName:
+      return shown_line(problem) + "的等号前没有名称";
+    case SettingsProblemKind::kFurtherSiteWithoutName:
+      return quoted(problem.line_text) + "中没有网站的名字，这一节没有用上";
+    case SettingsProblemKind::kFurtherSiteTwice:
+      return further_site_label(problem.site) + " 写了两次（" + line_label(problem.earlier_line) + "和" +
+             line_label(problem.line) + "），后一节没有用上";
+    case SettingsProblemKind::kSameNameAsFirstSite:
+      return further_site_label(problem.site) + " 与 [site] 的网站同名（" +
+             (problem.earlier_line != 0 ? line_label(problem.earlier_line) + "的 name" : Text("它的主机名")) +
+             "），这一节没有用上";
+    case SettingsProblemKind::kFurtherSiteWithoutAddress:
+      return further_site_label(problem.site) + " 中没有写 address，这一节没有用上";
+    case SettingsProblemKind::kProxyUntaken:
+      return "proxy 没有用上（要写在 [site] 或 [site:名字] 之下）";
+    case SettingsProblemKind::kKeyNotInFurtherSite:
+      if (key && key->scope == KeyScope::kFirstSite) {
+        return key_name + " 只能写在 [site] 中（" + further_site_label(problem.site) + " 的名字就是网站名）";
+      }
+      return key_name + " 只能写在 " + key_section + " 中";
+    case SettingsProblemKind::kKeyBeforeSection:
+      return key_name + " 要写在 " + key_section + " 之下";
+    case SettingsProblemKind::kKeyTwice:
+      return (problem.site.empty() ? key_section : further_site_label(problem.site)) + " 中 " + key_name +
+             " 写了两次（" + line_label(problem.earlier_line) + "和" + line_label(problem.line) + "）";
+    case SettingsProblemKind::kValueWrong:
+      return problem.detail;
+    case SettingsProblemKind::kDownloadWithoutClient:
+      return key_section + " 中没有写 " + key_name + "（" + download_client_words() + "）";
+    case SettingsProblemKind::kSiteFileWithoutAddress:
+      return "文件中没有写 address，这个网站没有用上";
+    case SettingsProblemKind::kSiteFileNameTaken:
+      return "网站名" + quoted(problem.site) + "已经有别的网站用了，这个网站没有用上";
+  }
+  return Text();
+}
+
+}  // namespace
+
 Text settings_problem_text(const SettingsProblem& problem) {
-  return problem.line == 0 ? problem.what : line_label(problem.line) + "：" + problem.what;
+  const Text words = problem_words(problem);
+  return problem.line == 0 ? words : line_label(problem.line) + "：" + words;
 }
 
 namespace {
@@ -361,36 +425,66 @@ void add_once(Text& list, const Text& item, const char* separator) {
   if (list.find(item) == Text::npos) list += (list.empty() ? "" : separator) + item;
 }
 
-// The key a problem names: of the program's section it names, or else
-// the site's of that name.
-const SettingKey* key_of(const SettingsProblem& problem) {
-  if (problem.key.empty()) return nullptr;
-  return problem.section.empty() ? find_key_by_name(problem.key) : find_key(problem.section, problem.key);
-}
-
 // A key as the message names it: with its section where a site's key has
 // the same name ("[download] timeout").
 Text key_label(const SettingKey& key) {
   return find_key_by_name(key.name) == &key ? Text(key.name) : "[" + Text(key.section) + "] " + key.name;
 }
 
+// Whether a key written where it is not read goes without its value: not
+// for a key of the program's that refuses its part when read wrongly, since
+// nothing of it was read, so nothing is refused (the line only went unused).
+bool unread_key_goes_without(const SettingKey& key) { return !(key.scope == KeyScope::kProgram && key.refuse); }
+
+// What follows from `key` going without its value (read wrongly, written
+// twice or where it is not read) for the site `site` (empty: the first).
+void key_goes_without(const SettingKey& key, const Text& site, InsteadSentences& instead) {
+  if (&key == find_key("site", "address")) {
+    if (site.empty()) {
+      instead.default_site = true;
+    } else {
+      add_once(instead.left_out, "“" + site + "”", "、");
+    }
+  } else if (key.note_kind == NoteKind::kSentence) {
+    add_once(instead.sentences, key.note + Text("。"), "\r\n");
+  } else if (!site.empty()) {
+    add_once(instead.further_keys, site + " 的 " + key.name, "，");
+  } else {
+    add_once(instead.other_keys, key_label(key) + Text("（") + key.note + "）", "，");
+  }
+}
+
 InsteadSentences instead_of(const std::vector<SettingsProblem>& problems) {
   InsteadSentences instead;
   for (const SettingsProblem& problem : problems) {
-    const SettingKey* key = key_of(problem);
-    const bool site_address = problem.key == "address" && problem.section.empty();
-    if (site_address && !problem.site.empty()) {
-      add_once(instead.left_out, "“" + problem.site + "”", "、");
-    } else if (problem.line == 0 && problem.key.empty()) {
-      instead.whole_file = true;
-    } else if (site_address) {
-      instead.default_site = true;
-    } else if (key && key->note_kind == NoteKind::kSentence) {
-      add_once(instead.sentences, key->note + Text("。"), "\r\n");
-    } else if (key && !problem.site.empty()) {
-      add_once(instead.further_keys, problem.site + " 的 " + key->name, "，");
-    } else if (key) {
-      add_once(instead.other_keys, key_label(*key) + Text("（") + key->note + "）", "，");
+    switch (problem.kind) {
+      case SettingsProblemKind::kFileUnreadable:
+      case SettingsProblemKind::kSiteFileUnreadable:
+      case SettingsProblemKind::kSiteFileNameNotGbk:
+        instead.whole_file = true;
+        break;
+      case SettingsProblemKind::kFurtherSiteWithoutAddress:
+      case SettingsProblemKind::kSiteFileWithoutAddress:
+        add_once(instead.left_out, "“" + problem.site + "”", "、");
+        break;
+      case SettingsProblemKind::kKeyNotInFurtherSite:
+      case SettingsProblemKind::kKeyBeforeSection:
+        if (problem.key && unread_key_goes_without(*problem.key)) key_goes_without(*problem.key, problem.site, instead);
+        break;
+      case SettingsProblemKind::kNotASetting:  // a proxy meant, or nothing
+      case SettingsProblemKind::kProxyUntaken:
+      case SettingsProblemKind::kKeyTwice:
+      case SettingsProblemKind::kValueWrong:
+      case SettingsProblemKind::kDownloadWithoutClient:
+        if (problem.key) key_goes_without(*problem.key, problem.site, instead);
+        break;
+      case SettingsProblemKind::kBadSectionHeader:
+      case SettingsProblemKind::kNoKeyName:
+      case SettingsProblemKind::kFurtherSiteWithoutName:
+      case SettingsProblemKind::kFurtherSiteTwice:
+      case SettingsProblemKind::kSameNameAsFirstSite:
+      case SettingsProblemKind::kSiteFileNameTaken:
+        break;
     }
   }
   return instead;

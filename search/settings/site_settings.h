@@ -24,24 +24,9 @@
 
 #include "search/page/page_layout.h"
 #include "search/fetch/proxy_setting.h"
-#include "search/settings/quoted_value.h"
+#include "search/settings/settings_problem.h"
 #include "search/settings/site.h"
 #include "text/text.h"
-
-// One thing wrong with the file.
-struct SettingsProblem {
-  SettingsProblem() = default;
-  SettingsProblem(std::size_t line_number, Text key_name, Text text, Text site_name = Text())
-      : line(line_number), key(std::move(key_name)), what(std::move(text)), site(std::move(site_name)) {}
-
-  std::size_t line = 0;  // 1-based; 0 for the file as a whole
-  Text key;              // the key that keeps its default ("address"); empty for a line that is no setting
-  Text what;             // for the user: code page 936, no line number, no full stop
-  Text site;             // the further site ([site:名字]) whose key it is; empty for the first site
-  // The program's section ("download") whose key it is, where a site has a
-  // key of the same name; empty for a site's key.
-  Text section;
-};
 
 struct SiteSettings {
   // The sites and how they are asked: the file's, with each key it leaves

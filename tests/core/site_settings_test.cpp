@@ -414,34 +414,64 @@ TEST(SiteSettings, BrokenUnicodeFilesAreToldAndLeftUnused) {
   EXPECT_EQ(origin_of(parse_site_settings(sound)), "http://h");
 }
 
+// A problem of the first site's key `name` in `section`, found at `line`.
+SettingsProblem key_problem(SettingsProblemKind kind, std::size_t line, const char* section, const char* name) {
+  SettingsProblem problem;
+  problem.kind = kind;
+  problem.line = line;
+  problem.key = find_key(section, name);
+  EXPECT_NE(problem.key, nullptr) << name;
+  return problem;
+}
+
+// A value its reader refused, in the reader's words.
+SettingsProblem wrong_value(std::size_t line, const char* section, const char* name, const Text& words) {
+  SettingsProblem problem = key_problem(SettingsProblemKind::kValueWrong, line, section, name);
+  problem.detail = words;
+  return problem;
+}
+
+// The key written again at `line`, first at `earlier`.
+SettingsProblem written_twice(std::size_t line, std::size_t earlier, const char* section, const char* name) {
+  SettingsProblem problem = key_problem(SettingsProblemKind::kKeyTwice, line, section, name);
+  problem.earlier_line = earlier;
+  return problem;
+}
+
 TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {
   const Text path = "C:\\程序\\quenlit.ini";
   const Text origin = "http://search.example.invalid";
-  EXPECT_EQ(site_settings_message(path, {{2, "address", "地址“a b”中有空格"}}, origin),
+  SettingsProblem junk;
+  junk.kind = SettingsProblemKind::kNotASetting;
+  junk.line = 4;
+  junk.line_text = "junk";
+  EXPECT_EQ(site_settings_message(path, {wrong_value(2, "site", "address", "地址“a b”中有空格")}, origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n第 2 行：地址“a b”中有空格。\r\n\r\n"
             "这次将使用默认的搜索网站 http://search.example.invalid。");
-  EXPECT_EQ(site_settings_message(path, {{0, "", "文件太大（70018 字节），不像是设置文件"}}, origin),
+  EXPECT_EQ(site_settings_message(
+                path, {file_problem(SettingsProblemKind::kFileUnreadable, "文件太大（70018 字节），不像是设置文件")},
+                origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n文件太大（70018 字节），不像是设置文件。\r\n\r\n"
             "改好（或删掉）这个文件之前，搜索一律不发出。");
   EXPECT_EQ(site_settings_message(path,
-                                  {{3, "timeout", "timeout 的值“x”不是 1 到 600 之间的秒数"},
-                                   {7, "title", "title 的模式是空的"},
-                                   {9, "title", "[page] 中 title 写了两次（第 8 行和第 9 行）"}},
+                                  {wrong_value(3, "site", "timeout", "timeout 的值“x”不是 1 到 600 之间的秒数"),
+                                   wrong_value(7, "page", "title", "title 的模式是空的"),
+                                   written_twice(9, 8, "page", "title")},
                                   origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n"
             "第 3 行：timeout 的值“x”不是 1 到 600 之间的秒数。\r\n"
             "第 7 行：title 的模式是空的。\r\n"
             "第 9 行：[page] 中 title 写了两次（第 8 行和第 9 行）。\r\n\r\n"
             "这次使用默认值：timeout（30 秒），title（程序内置的模式）。");
-  EXPECT_EQ(site_settings_message(path, {{4, "", "“junk”既不是 [节名]，也不是 名称=值"}}, origin),
+  EXPECT_EQ(site_settings_message(path, {junk}, origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n第 4 行：“junk”既不是 [节名]，也不是 名称=值。\r\n\r\n"
             "写错的行没有用上，其余的设置照常使用。");
   // A proxy that cannot be used is never replaced by a direct connection,
   // and the message says so once, after what takes a default.
   EXPECT_EQ(site_settings_message(path,
-                                  {{2, "proxy", "代理“h”没有写端口（例如 127.0.0.1:7890）"},
-                                   {3, "timeout", "timeout 的值“x”不是 1 到 600 之间的秒数"},
-                                   {5, "proxy", "[site] 中 proxy 写了两次（第 2 行和第 5 行）"}},
+                                  {wrong_value(2, "site", "proxy", "代理“h”没有写端口（例如 127.0.0.1:7890）"),
+                                   wrong_value(3, "site", "timeout", "timeout 的值“x”不是 1 到 600 之间的秒数"),
+                                   written_twice(5, 2, "site", "proxy")},
                                   origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n"
             "第 2 行：代理“h”没有写端口（例如 127.0.0.1:7890）。\r\n"
