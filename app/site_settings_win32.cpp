@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/settings/site_settings.h"
+#include "search/settings/settings_messages.h"
 #include "search/settings/site.h"
 #include "search/fetch/site_address.h"
 #include "win32/file_read_win32.h"

@@ -10,6 +10,7 @@
 
 #include "search/settings/quoted_value.h"
 #include "search/settings/setting_keys.h"
+#include "search/settings/settings_messages.h"
 #include "search/settings/site_settings.h"
 #include "search/page/page_layout.h"
 #include "search/fetch/proxy_setting.h"

@@ -57,3 +57,15 @@ inline SettingsProblem file_problem(SettingsProblemKind kind, Text detail = Text
   problem.detail = std::move(detail);
   return problem;
 }
+
+// A problem at line `line` of a key (null for a section's or a line's) and of
+// a site (empty for the first).
+inline SettingsProblem key_problem(SettingsProblemKind kind, std::size_t line, const SettingKey* key,
+                                   Text site = Text()) {
+  SettingsProblem problem;
+  problem.kind = kind;
+  problem.line = line;
+  problem.key = key;
+  problem.site = std::move(site);
+  return problem;
+}

@@ -2,7 +2,7 @@
 // quenlit.ini, the optional settings file beside the program: which search
 // sites to ask and how (name, addresses, proxy, time limit), and each site's
 // page layout. Platform-free: the file's bytes in, the settings and what is
-// wrong with them out.
+// wrong with them out (as data: settings_messages.h makes the message).
 //
 // [site] and [page] are the first site's; each [site:名字] section is one
 // further site, whose keys (of both) start at the first site's. Every key is
@@ -10,20 +10,16 @@
 // takes; packaging/quenlit.ini.example shows each one.
 //
 // The file is UTF-8 (with or without a byte-order mark), code page 936 or
-// UTF-16 with its byte-order mark (settings_file_text.h); lines end in CR LF,
-// LF or a lone CR. Blank lines and lines starting with ';' or '#' are
-// skipped; section and key names ignore case and the spaces around them and
-// around values; other sections and other keys are left alone, so that a
-// newer file still works here. A value that is not sound is told (its line
-// and what is wrong) and that key keeps its default, while the rest of the
-// file is taken as given.
+// UTF-16 with its byte-order mark (settings_file_text.h), read into sections
+// and lines as ini_sections.h says; other sections and other keys are left
+// alone, so that a newer file still works here. A value that is not sound is
+// told (its line and what is wrong) and that key keeps its default, while the
+// rest of the file is taken as given.
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "search/page/page_layout.h"
-#include "search/fetch/proxy_setting.h"
 #include "search/settings/settings_problem.h"
 #include "search/settings/site.h"
 #include "text/text.h"
@@ -59,16 +55,3 @@ struct SiteFileRead {
 SiteFileRead parse_site_file(const Text& file_name_stem, const std::string& file_bytes,
                              const SiteSettings& settings_so_far);
 
-
-
-// "第 2 行：" + what, or what alone for the file as a whole.
-Text settings_problem_text(const SettingsProblem& problem);
-
-// The start-up message for a file with problems: names the file, each problem
-// with its line, and what the program uses instead.
-Text site_settings_message(const Text& file_path, const std::vector<SettingsProblem>& problems,
-                           const Text& default_origin);
-
-// The start-up message's part for a site's own file with problems: names the
-// file, each problem with its line, and what the program does instead.
-Text site_file_message(const Text& file_path, const SiteFileRead& read);

@@ -1,5 +1,6 @@
 // quenlit.ini's [download] section: the download client a hit can be sent to.
 #include "search/settings/site_settings.h"
+#include "search/settings/settings_messages.h"
 #include "tests/core/first_site.h"
 
 #include <gtest/gtest.h>

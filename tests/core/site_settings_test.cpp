@@ -1,4 +1,5 @@
 #include "search/settings/site_settings.h"
+#include "search/settings/settings_messages.h"
 #include "tests/core/first_site.h"
 
 #include "search/page/result_rows.h"
@@ -414,26 +415,19 @@ TEST(SiteSettings, BrokenUnicodeFilesAreToldAndLeftUnused) {
   EXPECT_EQ(origin_of(parse_site_settings(sound)), "http://h");
 }
 
-// A problem of the first site's key `name` in `section`, found at `line`.
-SettingsProblem key_problem(SettingsProblemKind kind, std::size_t line, const char* section, const char* name) {
-  SettingsProblem problem;
-  problem.kind = kind;
-  problem.line = line;
-  problem.key = find_key(section, name);
-  EXPECT_NE(problem.key, nullptr) << name;
-  return problem;
-}
-
-// A value its reader refused, in the reader's words.
+// The first site's key `name` in `section`, whose value its reader refused
+// in `words`.
 SettingsProblem wrong_value(std::size_t line, const char* section, const char* name, const Text& words) {
-  SettingsProblem problem = key_problem(SettingsProblemKind::kValueWrong, line, section, name);
+  SettingsProblem problem = key_problem(SettingsProblemKind::kValueWrong, line, find_key(section, name));
+  EXPECT_NE(problem.key, nullptr) << name;
   problem.detail = words;
   return problem;
 }
 
 // The key written again at `line`, first at `earlier`.
 SettingsProblem written_twice(std::size_t line, std::size_t earlier, const char* section, const char* name) {
-  SettingsProblem problem = key_problem(SettingsProblemKind::kKeyTwice, line, section, name);
+  SettingsProblem problem = key_problem(SettingsProblemKind::kKeyTwice, line, find_key(section, name));
+  EXPECT_NE(problem.key, nullptr) << name;
   problem.earlier_line = earlier;
   return problem;
 }
@@ -441,9 +435,7 @@ SettingsProblem written_twice(std::size_t line, std::size_t earlier, const char*
 TEST(SiteSettings, MessageNamesTheFileEachProblemAndWhatIsUsedInstead) {
   const Text path = "C:\\程序\\quenlit.ini";
   const Text origin = "http://search.example.invalid";
-  SettingsProblem junk;
-  junk.kind = SettingsProblemKind::kNotASetting;
-  junk.line = 4;
+  SettingsProblem junk = key_problem(SettingsProblemKind::kNotASetting, 4, nullptr);
   junk.line_text = "junk";
   EXPECT_EQ(site_settings_message(path, {wrong_value(2, "site", "address", "地址“a b”中有空格")}, origin),
             "设置文件 C:\\程序\\quenlit.ini 有误：\r\n第 2 行：地址“a b”中有空格。\r\n\r\n"
