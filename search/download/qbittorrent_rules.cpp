@@ -27,11 +27,7 @@ std::string sid_of(const std::string& set_cookie) {
 }
 
 // The answer's text without the blanks and line ends around it.
-std::string answer_text(const std::string& body) {
-  const std::size_t begin = body.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return std::string();
-  return body.substr(begin, body.find_last_not_of(" \t\r\n") + 1 - begin);
-}
+std::string answer_text(const std::string& body) { return std::string(trim_ascii(body, " \t\r\n", " \t\r\n")); }
 
 HttpRequest form_request(const DownloadClientSettings& client, const char* path, std::string form) {
   HttpRequest request;

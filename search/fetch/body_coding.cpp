@@ -12,12 +12,6 @@ namespace {
 // each step gave, not by what the coded bytes might hold.
 constexpr std::size_t kStep = 256 * 1024;
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // Whether the first two bytes of a deflate body are zlib's header (RFC 1950):
 // method 8, and the pair a multiple of 31.
 bool zlib_header(unsigned char first, unsigned char second) {
@@ -36,10 +30,8 @@ bool may_begin_member(std::string_view first) {
 BodyCoding body_coding_of(std::string_view content_encoding) {
   // A list names the codings in the order they were applied; identity adds nothing.
   BodyCoding coding = BodyCoding::kIdentity;
-  while (!content_encoding.empty()) {
-    const size_t comma = content_encoding.find(',');
-    const std::string name = lower_ascii(std::string(trimmed(content_encoding.substr(0, comma))));
-    content_encoding.remove_prefix(comma == std::string_view::npos ? content_encoding.size() : comma + 1);
+  for (const std::string_view piece : split_ascii(content_encoding, ",")) {
+    const std::string name = lower_ascii(std::string(trim_ascii(piece)));
     if (name.empty() || name == "identity") continue;
     const BodyCoding named = name == "gzip" || name == "x-gzip" ? BodyCoding::kGzip
                              : name == "deflate"                ? BodyCoding::kDeflate

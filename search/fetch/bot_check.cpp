@@ -21,8 +21,4 @@ bool holds_bot_check_marks(const std::string& page) {
   return false;
 }
 
-bool is_challenge_header(const std::string& value) {
-  const size_t start = value.find_first_not_of(" \t");
-  const size_t end = value.find_last_not_of(" \t");
-  return start != std::string::npos && lower_ascii(value.substr(start, end - start + 1)) == "challenge";
-}
+bool is_challenge_header(const std::string& value) { return lower_ascii(trim_ascii_blanks(value)) == "challenge"; }

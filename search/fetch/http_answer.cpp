@@ -15,19 +15,8 @@ constexpr std::size_t kMostChunkLine = 4096;
 // A chunk size beyond this is no size a page has.
 constexpr std::uint64_t kMostChunkSize = std::uint64_t{1} << 48;
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
+// A value without the blanks around it, and a stray CR after it.
+std::string_view trimmed(std::string_view text) { return trim_ascii(text, " \t", " \t\r"); }
 
 // Whether what came so far can still be the start of "HTTP/".
 bool may_be_http(std::string_view head) {
@@ -90,7 +79,7 @@ HttpAnswer::~HttpAnswer() = default;
 
 std::optional<std::string> HttpAnswer::header(std::string_view name) const {
   for (const auto& [key, value] : headers_) {
-    if (same_name(key, name)) return value;
+    if (equal_ignoring_ascii_case(key, name)) return value;
   }
   return std::nullopt;
 }
@@ -226,25 +215,21 @@ void HttpAnswer::begin_body() {
   bool chunked = false;
   std::optional<std::uint64_t> length;
   for (const auto& [name, value] : headers_) {
-    if (same_name(name, "Transfer-Encoding")) {
+    if (equal_ignoring_ascii_case(name, "Transfer-Encoding")) {
       transfer_coded = true;
       chunked = lower_ascii(std::string(last_item(value))) == "chunked";
       // A transfer coding besides chunked (gzip under the chunks) was not asked for.
-      for (std::string_view list = value; !list.empty();) {
-        const std::size_t comma = list.find(',');
-        const std::string item = lower_ascii(std::string(trimmed(list.substr(0, comma))));
-        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+      for (const std::string_view piece : split_ascii(value, ",")) {
+        const std::string item = lower_ascii(std::string(trimmed(piece)));
         if (!item.empty() && item != "chunked" && item != "identity") {
           finish(End::kUnknownCoding);
           return;
         }
       }
-    } else if (same_name(name, "Content-Length")) {
+    } else if (equal_ignoring_ascii_case(name, "Content-Length")) {
       // "10", or a list of one length given again ("10, 10").
-      for (std::string_view list = value; !list.empty();) {
-        const std::size_t comma = list.find(',');
-        const std::optional<std::uint64_t> one = decimal_length(list.substr(0, comma));
-        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+      for (const std::string_view piece : split_ascii(value, ",")) {
+        const std::optional<std::uint64_t> one = decimal_length(piece);
         if (!one || (length && *length != *one)) framing_fault_ = true;
         if (one) length = one;
       }

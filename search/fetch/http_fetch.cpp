@@ -171,7 +171,7 @@ FetchResult http_fetch(const HttpTarget& first_target, const FetchRoute& route, 
 
 std::optional<std::string> HttpReply::header(std::string_view name) const {
   for (const auto& [kept, value] : headers) {
-    if (lower_ascii(kept) == lower_ascii(std::string(name))) return value;
+    if (equal_ignoring_ascii_case(kept, name)) return value;
   }
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "search/fetch/site_address.h"
 
-#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "search/fetch/host_port.h"
@@ -60,15 +60,13 @@ SiteAddressRead read_site_address(const Text& value, Text (*quote)(const Text&))
 
 SiteAddressesRead read_site_addresses(const Text& value, Text (*quote)(const Text&)) {
   SiteAddressesRead list;
-  size_t start = 0;
-  do {
-    const size_t end = std::min(find_char(value, ' ', start), find_char(value, '\t', start));
-    const Text one = value.substr(start, end == Text::npos ? Text::npos : end - start);
-    start = end == Text::npos ? value.size() : end + 1;
-    if (one.empty() && !list.addresses.empty()) continue;  // a run of spaces
-    const SiteAddressRead read = read_site_address(one, quote);
+  for (const std::string_view one : split_ascii(value, " \t")) {
+    if (one.empty()) continue;  // a run of blanks
+    const SiteAddressRead read = read_site_address(Text(one), quote);
     if (!read.address) return SiteAddressesRead{{}, read.problem};
     list.addresses.push_back(*read.address);
-  } while (start < value.size());
+  }
+  // No address at all is told as an empty one.
+  if (list.addresses.empty()) return SiteAddressesRead{{}, read_site_address(Text(), quote).problem};
   return list;
 }

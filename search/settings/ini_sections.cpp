@@ -72,9 +72,8 @@ private:
       problems_.back().line_text = line;
       return;
     }
-    const auto same = std::find_if(sections.begin() + 1, sections.end(), [&](const SiteSection& other) {
-      return lower_ascii(other.name) == lower_ascii(name);
-    });
+    const auto same = std::find_if(sections.begin() + 1, sections.end(),
+                                   [&](const SiteSection& other) { return equal_ignoring_ascii_case(other.name, name); });
     if (same != sections.end()) {
       problems_.push_back(key_problem(SettingsProblemKind::kFurtherSiteTwice, number, nullptr, name));
       problems_.back().earlier_line = same->line;

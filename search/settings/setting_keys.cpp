@@ -113,15 +113,9 @@ std::optional<Text> read_trackers(const Text& value, KeyTarget into) {
   Text refused;
   size_t too_many = 0;
   into.search.trackers.clear();
-  for (size_t start = 0; start < value.size();) {
-    if (is_ascii_blank(value[start])) {
-      ++start;
-      continue;
-    }
-    size_t end = start;
-    while (end < value.size() && !is_ascii_blank(value[end])) ++end;
-    const Text tracker = value.substr(start, end - start);
-    start = end;
+  for (const std::string_view piece : split_ascii(value, " \t")) {
+    if (piece.empty()) continue;  // a run of blanks
+    const Text tracker(piece);
     if (into.search.trackers.size() == kMostTrackers) {
       ++too_many;
     } else if (tracker.size() <= kMostTrackerBytes && is_tracker_address(tracker)) {

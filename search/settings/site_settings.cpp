@@ -56,7 +56,7 @@ void tell_download_without_client(const SiteSection& section, std::vector<Settin
 // Whether `name` is already a site's, ASCII letters in either case.
 bool name_taken(const SearchSettings& search, const Text& name) {
   return std::any_of(search.sites.begin(), search.sites.end(),
-                     [&](const Site& site) { return lower_ascii(site.name) == lower_ascii(name); });
+                     [&](const Site& site) { return equal_ignoring_ascii_case(site.name, name); });
 }
 
 void refuse_every_proxy(SearchSettings& search) {
