@@ -50,7 +50,6 @@ struct HttpReply {
 // rules of http_fetch. A redirect is never followed: its answer is the
 // reply, so that nothing of the request (a login, a key) goes anywhere but
 // the address it was made for. Nothing is sent when the route's proxy is
-// unusable or the settings were unreadable. `wanted_headers` names the
-// headers of the answer to keep.
+// unusable. `wanted_headers` names the headers of the answer to keep.
 HttpReply http_exchange(const HttpRequest& request, const FetchRoute& route,
                         const std::vector<std::string>& wanted_headers, const OpenTransport& open);
