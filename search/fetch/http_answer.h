@@ -1,31 +1,26 @@
 #pragma once
 // An HTTP answer to a GET, read as its bytes arrive, as browsers read one:
-// the head (status line and headers; interim 1xx answers are skipped), then
-// the body where HTTP says it ends (at its Content-Length, even when the
-// connection stays open; at the last chunk of a chunked body, trailers read
-// and dropped; where the connection closes when neither is given), with its
-// gzip or deflate coding undone (search/fetch/body_coding.h). Bytes that are
-// no HTTP answer are the body of an answer without a status line. A head over
-// 64 KB, a malformed chunk, a body cut short, two different Content-Lengths,
-// a coded stream that breaks or ends early, or a page past its size limit end
-// the answer as incomplete, never as whole. Platform-free: the fetch hands it
-// the connection's bytes (search/fetch/http_fetch.h).
+// the head (search/fetch/http_head.h), then the body where HTTP says it ends
+// (at its Content-Length, even when the connection stays open; at the last
+// chunk of a chunked body, search/fetch/chunked_body.h; where the connection
+// closes when neither is given), with its gzip or deflate coding undone
+// (search/fetch/body_coding.h). Bytes that are no HTTP answer are the body of
+// an answer without a status line. A head over 64 KB, a malformed chunk, a
+// body cut short, two different Content-Lengths, a coded stream that breaks
+// or ends early, or a page past its size limit end the answer as incomplete,
+// never as whole. Platform-free: the fetch hands it the connection's bytes
+// (search/fetch/http_fetch.h).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "search/fetch/body_coding.h"
+#include "search/fetch/chunked_body.h"
 #include "search/fetch/fetch_limits.h"
-
-// An answer's head (its status line and headers, up to and including the
-// blank line that ends them; each interim answer's on its own) larger than
-// this is no answer a search site gives.
-constexpr std::size_t kMostHeadBytes = 64 * 1024;
+#include "search/fetch/http_head.h"
 
 class HttpAnswer {
 public:
@@ -53,11 +48,11 @@ public:
   bool ended() const { return stage_ == Stage::kEnded; }
 
   // Once the head came:
-  int status() const { return status_; }  // 0: no status line
+  int status() const { return head_.head().status; }  // 0: no status line
   // Whether the answer came in HTTP: a status line and headers.
-  bool in_http() const { return status_ != 0 && !headers_.empty(); }
+  bool in_http() const { return status() != 0 && !head_.head().headers.empty(); }
   // The first header of that name (any case), its value trimmed.
-  std::optional<std::string> header(std::string_view name) const;
+  std::optional<std::string> header(std::string_view name) const { return header_value(head_.head().headers, name); }
   // Content-Length, when it gave one length.
   std::optional<std::uint64_t> announced_length() const { return announced_; }
   // The body's bytes as they came (coded, framed) so far.
@@ -76,10 +71,8 @@ public:
 private:
   enum class Stage { kHead, kBody, kEnded };
   enum class Framing { kLength, kChunked, kToClose };
-  enum class ChunkPart { kSize, kData, kDataEnd, kTrailers };
 
-  void take_head(std::string_view& bytes);
-  void parse_head(std::string_view head);
+  void take_head(std::string_view bytes);
   void begin_body();
   void take_body(std::string_view bytes);
   void take_chunked(std::string_view bytes);
@@ -90,16 +83,12 @@ private:
   const std::size_t limit_;
   Stage stage_ = Stage::kHead;
   End end_ = End::kIncomplete;
-  std::string head_;
-  int status_ = 0;
-  std::vector<std::pair<std::string, std::string>> headers_;
+  HttpHeadReader head_;
   std::optional<std::uint64_t> announced_;
   bool framing_fault_ = false;  // two Content-Lengths, or one that is no number: read to the close, never whole
   Framing framing_ = Framing::kToClose;
-  std::uint64_t remaining_ = 0;  // of the body (kLength) or of the chunk (kChunked)
-  ChunkPart chunk_part_ = ChunkPart::kSize;
-  std::string chunk_line_;
-  std::size_t trailer_bytes_ = 0;
+  std::uint64_t remaining_ = 0;  // of the body (kLength)
+  ChunkedBody chunks_;           // kChunked
   std::uint64_t body_bytes_ = 0;
   BodyCoding coding_ = BodyCoding::kIdentity;
   std::unique_ptr<BodyDecoder> decoder_;

@@ -169,12 +169,7 @@ FetchResult http_fetch(const HttpTarget& first_target, const FetchRoute& route, 
   }
 }
 
-std::optional<std::string> HttpReply::header(std::string_view name) const {
-  for (const auto& [kept, value] : headers) {
-    if (equal_ignoring_ascii_case(kept, name)) return value;
-  }
-  return std::nullopt;
-}
+std::optional<std::string> HttpReply::header(std::string_view name) const { return header_value(headers, name); }
 
 HttpReply http_exchange(const HttpRequest& request, const FetchRoute& route,
                         const std::vector<std::string>& wanted_headers, const OpenTransport& open) {

@@ -16,6 +16,7 @@
 #include "search/fetch/fetch_limits.h"
 #include "search/fetch/fetch_result.h"
 #include "search/fetch/fetch_watch.h"
+#include "search/fetch/http_head.h"
 #include "search/fetch/http_request.h"
 #include "search/fetch/http_transport.h"
 #include "search/fetch/page_address.h"
@@ -39,7 +40,7 @@ struct HttpReply {
   int status = 0;  // 0 when no answer, or one without a status line, came
   // The headers asked for that the answer has, each the first of its name,
   // its value trimmed, in the order asked.
-  std::vector<std::pair<std::string, std::string>> headers;
+  HttpHeaders headers;
   std::string body;  // its coding undone, within the route's body limit
 
   // A header of those kept (any case).
