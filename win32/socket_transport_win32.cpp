@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/fetch/connect_attempts.h"
+#include "search/fetch/host_port.h"
 #include "search/fetch/http_request.h"
 #include "win32/name_lookup_win32.h"
 #include "win32/socket_handles_win32.h"
@@ -32,11 +33,6 @@ constexpr std::size_t kReadPiece = 256 * 1024;
 DWORD milliseconds_until(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<DWORD>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
-}
-
-std::string unbracketed(const std::string& host) {
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
-  return host;
 }
 
 // One connection attempt: its socket, non-blocking, and the event that
@@ -125,7 +121,7 @@ private:
   // tried in turn, a new attempt every 250 ms (or as soon as one fails)
   // while none has connected, the first that connects taken.
   FetchOutcome connect_by_name(Clock::time_point deadline) {
-    const std::string host = proxied() ? unbracketed(proxy_.host) : request_.target.host;
+    const std::string host = proxied() ? without_brackets(proxy_.host) : request_.target.host;
     const std::string port = proxied() ? proxy_.port : std::to_string(request_.target.port);
     std::vector<ResolvedAddress> addresses;
     switch (look_up_name(host, port, deadline, addresses)) {

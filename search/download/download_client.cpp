@@ -99,9 +99,7 @@ ClientAddressRead read_client_address(const Text& value, Text (*quote)(const Tex
   if (!host_port.problem.empty()) return problem(host_port.problem);
   address.origin.port = host_port.port ? static_cast<std::uint16_t>(std::stoi(*host_port.port))
                         : address.origin.secure ? 443 : 80;
-  Text host = host_port.host;
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  address.origin.host = host;
+  address.origin.host = without_brackets(host_port.host);
   while (!path.empty() && path.back() == '/') path.pop_back();
   address.path = path;
   return ClientAddressRead{address, Text()};

@@ -22,8 +22,21 @@ bool is_host_name(const Text& host) {
   return true;
 }
 
-std::optional<Text> port_number(const Text& port) {
+Text without_brackets(const Text& host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
+  return host;
+}
+
+Text host_in_brackets(const Text& host) { return host.find(':') != Text::npos ? "[" + host + "]" : host; }
+
+std::optional<std::uint16_t> port_value(const Text& port) {
   const std::optional<long> value = decimal_in_range(port, 5, 1, 65535);
+  if (!value) return std::nullopt;
+  return static_cast<std::uint16_t>(*value);
+}
+
+std::optional<Text> port_number(const Text& port) {
+  const std::optional<std::uint16_t> value = port_value(port);
   if (!value) return std::nullopt;
   return std::to_string(*value);
 }

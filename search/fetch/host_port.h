@@ -1,6 +1,7 @@
 #pragma once
 // The host and port of an address the user writes in the settings file: the
 // search site's or a proxy's.
+#include <cstdint>
 #include <optional>
 
 #include "text/text.h"
@@ -9,8 +10,17 @@
 // address in brackets.
 bool is_host_name(const Text& host);
 
-// 1 to 65535 in at most five decimal digits, written again without leading
-// zeros; nothing otherwise.
+// An IPv6 address without its brackets ("[::1]" gives "::1"); any other host
+// as it is.
+Text without_brackets(const Text& host);
+
+// A host as an address writes it: an IPv6 address (a host with a ':') in
+// brackets, any other as it is.
+Text host_in_brackets(const Text& host);
+
+// 1 to 65535 in at most five decimal digits; nothing otherwise.
+std::optional<std::uint16_t> port_value(const Text& port);
+// The same written again without leading zeros.
 std::optional<Text> port_number(const Text& port);
 
 // "host" or "host:port", as written after a scheme and a login: split at the

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "search/fetch/host_port.h"
+
 namespace {
 
 std::string base64(std::string_view bytes) {
@@ -24,8 +26,7 @@ bool holds_line_break(std::string_view text) { return text.find_first_of("\r\n")
 }  // namespace
 
 std::string host_header(const HttpTarget& target) {
-  const bool ipv6 = target.host.find(':') != std::string::npos;
-  std::string text = ipv6 ? "[" + target.host + "]" : target.host;
+  std::string text = host_in_brackets(target.host);
   if (target.port != 80) text += ":" + std::to_string(target.port);
   return text;
 }

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "search/fetch/host_port.h"
 #include "text/ascii.h"
 #include "text/characters.h"
 #include "text/code_page.h"
-#include "text/decimal.h"
+#include "text/percent_escape.h"
+#include "text/placeholders.h"
 
 namespace {
 
@@ -23,31 +25,7 @@ bool escaped_in_utf8_query(unsigned char c) { return escaped_in_query(c) || c >=
 // In a path the site gave: what would end its word of the request line.
 bool escaped_in_request_line(unsigned char c) { return c <= 0x20 || c == 0x7F; }
 
-// 1 to 65535 in at most five decimal digits.
-std::optional<std::uint16_t> port_number(const Text& digits) {
-  const std::optional<long> port = decimal_in_range(digits, 5, 1, 65535);
-  if (!port) return std::nullopt;
-  return static_cast<std::uint16_t>(*port);
-}
-
 }  // namespace
-
-Text percent_escaped(const Text& text, bool (*escaped)(unsigned char)) {
-  static const char kHex[] = "0123456789ABCDEF";
-  Text out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (escaped(byte)) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 Text escape_path_bytes(const Text& keyword) { return percent_escaped(keyword, escaped_in_path); }
 
@@ -57,31 +35,20 @@ Text escape_request_path(const Text& path) { return percent_escaped(path, escape
 
 Text search_page_path(const Text& path_template, const Text& keyword_text, std::int32_t page, bool utf8_keyword) {
   const Text keyword = utf8_keyword ? gbk_to_utf8(keyword_text) : keyword_text;
-  static const Text kKeyword = kKeywordPlaceholder;
-  static const Text kPage = kPagePlaceholder;
   const size_t query = find_char(path_template, '?');
-  Text path;
-  path.reserve(path_template.size() + keyword.size() * 3 + 11);
-  // By character: the second byte of a double-byte character may be '{'.
-  for (size_t i = 0; i < path_template.size();) {
-    if (path_template.compare(i, kKeyword.size(), kKeyword) == 0) {
-      const bool in_query = query != Text::npos && i > query;
-      if (utf8_keyword) {
-        path += percent_escaped(keyword, in_query ? escaped_in_utf8_query : escaped_in_utf8_path);
-      } else {
-        path += in_query ? escape_query_bytes(keyword) : escape_path_bytes(keyword);
-      }
-      i += kKeyword.size();
-    } else if (path_template.compare(i, kPage.size(), kPage) == 0) {
-      path += std::to_string(page);
-      i += kPage.size();
-    } else {
-      const size_t next = next_char(path_template, i);
-      path.append(path_template, i, next - i);
-      i = next;
-    }
-  }
-  return path;
+  return fill_placeholders(path_template, {kKeywordPlaceholder, kPagePlaceholder},
+                           [&](Text& path, size_t which, size_t at) {
+                             if (which == 1) {
+                               path += std::to_string(page);
+                               return;
+                             }
+                             const bool in_query = query != Text::npos && at > query;
+                             if (utf8_keyword) {
+                               path += percent_escaped(keyword, in_query ? escaped_in_utf8_query : escaped_in_utf8_path);
+                             } else {
+                               path += in_query ? escape_query_bytes(keyword) : escape_path_bytes(keyword);
+                             }
+                           });
 }
 
 Text search_page_address(const Text& origin, const Text& path_template, const Text& keyword, std::int32_t page) {
@@ -114,14 +81,13 @@ std::optional<HttpTarget> split_http_address(const Text& whole) {
   const size_t bracket = authority.rfind(']');
   const size_t colon = authority.rfind(':');
   if (colon != Text::npos && (bracket == Text::npos || colon > bracket)) {
-    const auto port = port_number(authority.substr(colon + 1));
+    const auto port = port_value(authority.substr(colon + 1));
     if (!port) return std::nullopt;
     target.port = *port;
     host = authority.substr(0, colon);
   }
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  if (host.empty()) return std::nullopt;
-  target.host = host;
+  target.host = without_brackets(host);
+  if (target.host.empty()) return std::nullopt;
   return target;
 }
 

@@ -29,9 +29,6 @@ Text search_page_address(const Text& origin, const Text& path_template, const Te
 // The same with the built-in path: origin + "/search/" + keyword + "_ctime_" + page + ".html".
 Text search_page_address(const Text& origin, const Text& keyword, std::int32_t page);
 
-// `text` with every byte that `escaped` picks written as %XX (upper-case hex).
-Text percent_escaped(const Text& text, bool (*escaped)(unsigned char));
-
 // The keyword as it goes into the path, and into a query (see above).
 Text escape_path_bytes(const Text& keyword);
 Text escape_query_bytes(const Text& keyword);

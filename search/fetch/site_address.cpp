@@ -8,15 +8,9 @@
 #include "text/ascii.h"
 #include "text/characters.h"
 
-namespace {
-
-Text host_text(const Text& host) { return host.find(':') != Text::npos ? "[" + host + "]" : host; }
-
-}  // namespace
-
 Text address_text(const SiteAddress& address) {
   const std::uint16_t scheme_port = address.secure ? 443 : 80;
-  return (address.secure ? "https://" : "http://") + host_text(address.host) +
+  return (address.secure ? "https://" : "http://") + host_in_brackets(address.host) +
          (address.port == scheme_port ? Text() : ":" + std::to_string(address.port));
 }
 
@@ -52,9 +46,7 @@ SiteAddressRead read_site_address(const Text& value, Text (*quote)(const Text&))
   const HostPortRead host_port = read_host_port(rest, shown);
   if (!host_port.problem.empty()) return problem(host_port.problem);
   address.port = host_port.port ? static_cast<std::uint16_t>(std::stoi(*host_port.port)) : address.secure ? 443 : 80;
-  Text host = host_port.host;
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  address.host = host;
+  address.host = without_brackets(host_port.host);
   return SiteAddressRead{address, Text()};
 }
 

@@ -5,8 +5,9 @@
 #include "search/fetch/page_address.h"
 #include "search/page/info_hash.h"
 #include "text/ascii.h"
-#include "text/characters.h"
 #include "text/code_page.h"
+#include "text/percent_escape.h"
+#include "text/placeholders.h"
 
 namespace {
 
@@ -29,19 +30,8 @@ Text escaped_path(const Text& path) {
 
 std::optional<Text> hit_page_address(const SiteAddress& site, const Text& detail_path, const Text& hash) {
   if (!is_info_hash(hash) || detail_path.empty() || detail_path[0] != '/') return std::nullopt;
-  static const Text kHash = kHashPlaceholder;
-  Text path;
-  // By character: the second byte of a double-byte character may be '{'.
-  for (size_t i = 0; i < detail_path.size();) {
-    if (detail_path.compare(i, kHash.size(), kHash) == 0) {
-      path += hash;
-      i += kHash.size();
-    } else {
-      const size_t next = next_char(detail_path, i);
-      path.append(detail_path, i, next - i);
-      i = next;
-    }
-  }
+  const Text path = fill_placeholders(detail_path, {kHashPlaceholder},
+                                      [&hash](Text& out, size_t, size_t) { out += hash; });
   const Text address = address_text(site) + escaped_path(path);
   // Built from the site's own address and a path from its root, it names
   // that site; checked all the same, since it is what reaches the shell.

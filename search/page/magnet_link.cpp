@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "search/fetch/page_address.h"
 #include "search/page/info_hash.h"
 #include "text/ascii.h"
 #include "text/characters.h"
 #include "text/code_page.h"
+#include "text/percent_escape.h"
 
 namespace {
 
