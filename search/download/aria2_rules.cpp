@@ -9,12 +9,7 @@ HttpRequest aria2_add_request(const DownloadClientSettings& client, const Text& 
   if (!client.secret.empty()) params.push_back("token:" + gbk_to_utf8(client.secret));
   params.push_back(nlohmann::json::array({gbk_to_utf8(link)}));
   const nlohmann::json call = {{"jsonrpc", "2.0"}, {"id", kAria2CallId}, {"method", "aria2.addUri"}, {"params", params}};
-  HttpRequest request;
-  request.target = client.target("");
-  request.method = "POST";
-  request.content_type = "application/json";
-  request.body = call.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return request;
+  return client.post("", "application/json", call.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 ClientOutcome read_aria2_reply(const HttpReply& reply) {

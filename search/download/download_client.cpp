@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "search/fetch/host_port.h"
 #include "text/ascii.h"
@@ -64,6 +65,15 @@ HttpTarget DownloadClientSettings::target(const Text& below) const {
   const ClientAddress at = address.value_or(ClientAddress{SiteAddress{false, "127.0.0.1", row.default_port}, ""});
   const Text path = (at.path.empty() ? Text(row.default_path) : at.path) + below;
   return at.origin.at(path.empty() ? Text("/") : path);
+}
+
+HttpRequest DownloadClientSettings::post(const Text& below, const char* content_type, std::string body) const {
+  HttpRequest request;
+  request.target = target(below);
+  request.method = "POST";
+  request.content_type = content_type;
+  request.body = std::move(body);
+  return request;
 }
 
 ClientAddressRead read_client_address(const Text& value, Text (*quote)(const Text&)) {

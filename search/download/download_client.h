@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "search/fetch/fetch_limits.h"
+#include "search/fetch/http_request.h"
 #include "search/fetch/page_address.h"
 #include "search/fetch/proxy_setting.h"
 #include "search/fetch/site_address.h"
@@ -79,6 +81,8 @@ struct DownloadClientSettings {
   // The request's target for `below` the address's path: "" for aria2 and
   // Transmission (the path is their interface), "/api/v2/..." for qBittorrent.
   HttpTarget target(const Text& below) const;
+  // A POST of `body` to target(below), of that content type.
+  HttpRequest post(const Text& below, const char* content_type, std::string body) const;
 };
 
 // One address= value (already trimmed): "http://" or "https://" (or neither,

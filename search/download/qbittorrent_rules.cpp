@@ -1,5 +1,7 @@
 #include "search/download/qbittorrent_rules.h"
 
+#include <utility>
+
 #include "search/page/magnet_link.h"
 #include "text/ascii.h"
 
@@ -30,12 +32,7 @@ std::string sid_of(const std::string& set_cookie) {
 std::string answer_text(const std::string& body) { return std::string(trim_ascii(body, " \t\r\n", " \t\r\n")); }
 
 HttpRequest form_request(const DownloadClientSettings& client, const char* path, std::string form) {
-  HttpRequest request;
-  request.target = client.target(path);
-  request.method = "POST";
-  request.content_type = "application/x-www-form-urlencoded";
-  request.body = std::move(form);
-  return request;
+  return client.post(path, "application/x-www-form-urlencoded", std::move(form));
 }
 
 }  // namespace

@@ -22,11 +22,8 @@ HttpRequest transmission_add_request(const DownloadClientSettings& client, const
   const nlohmann::json call = {{"method", "torrent-add"},
                                {"arguments", {{"filename", gbk_to_utf8(link)}}},
                                {"tag", kTransmissionTag}};
-  HttpRequest request;
-  request.target = client.target("");
-  request.method = "POST";
-  request.content_type = "application/json";
-  request.body = call.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  HttpRequest request =
+      client.post("", "application/json", call.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   if (!client.user.empty()) {
     request.headers.emplace_back("Authorization",
                                  basic_credentials(gbk_to_utf8(client.user), gbk_to_utf8(client.password)));
