@@ -153,7 +153,9 @@ TEST(ResultListMemory, RunningOutWhileAPageIsAskedForNeverLeavesItsBatchWaiting)
     if (failed) {
       EXPECT_EQ(wide_control_text(Control::StatusLabel), L"搜索失败：内存不足");
       // A page taken into the batch whose jobs could not all be queued.
-      if (batch->page_count() > pages) EXPECT_FALSE(batch->running());
+      if (batch->page_count() > pages) {
+        EXPECT_FALSE(batch->running());
+      }
     }
     // Either way the batch ends, and the next command is a search of its own.
     ASSERT_TRUE(pump_until([&] { return !tested_window().searches.newest()->running(); }, 20000)) << "the batch never ended";
