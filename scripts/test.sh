@@ -2,8 +2,9 @@
 # Builds and runs every test: the native core tests, built once with ASan and
 # UBSan and once more with ThreadSanitizer (which can't share a build with
 # ASan: build-native-tsan, core_tests only), and the Windows tests (mingw
-# build under Wine in Xvfb, through ctest). Any sanitizer's report fails the
-# run: UBSan does not recover, and TSAN_OPTIONS below make a race end its test.
+# build under Wine, each lane of cases in an Xvfb and a Wine prefix of its own,
+# through ctest). Any sanitizer's report fails the run: UBSan does not
+# recover, and TSAN_OPTIONS below make a race end its test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -11,7 +12,8 @@ jobs="${JOBS:-$(nproc)}"
 
 echo "== native core tests (ASan + UBSan)"
 cmake -S "$root" -B "$root/build-native-asan" -DQUENLIT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$root/build-native-asan" -j"$jobs"
+# Only what the tests run: the benchmarks are compiled in the Windows build.
+cmake --build "$root/build-native-asan" -j"$jobs" --target core_tests demo_page_template
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-native-asan" --output-on-failure -j"$jobs"
 
 echo "== native core tests (ThreadSanitizer)"
@@ -28,13 +30,58 @@ TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
 echo "== Windows build and tests under Wine"
 cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$root/build-win" -j"$jobs"
-WINEPREFIX="$root/build-win/wineprefix" "$root/scripts/wine-prefix.sh"
-# The window is checked on displays scaled to 120 and 144 DPI too, each in a
-# prefix of its own (scripts/wine-run.sh).
+prefix="$root/build-win/wineprefix"
+WINEPREFIX="$prefix" "$root/scripts/wine-prefix.sh"
+# The other prefixes start as copies of that one: the second lane's (below),
+# and the displays scaled to 120 and 144 DPI that the window is checked on too
+# (scripts/wine-run.sh).
+copies=()
+QUENLIT_WINE_PREFIX_FROM="$prefix" WINEPREFIX="$prefix-b" "$root/scripts/wine-prefix.sh" & copies+=($!)
 for dpi in 120 144; do
-  QUENLIT_WINE_DPI=$dpi WINEPREFIX="$root/build-win/wineprefix-dpi$dpi" "$root/scripts/wine-prefix.sh"
+  QUENLIT_WINE_PREFIX_FROM="$prefix" QUENLIT_WINE_DPI=$dpi WINEPREFIX="$prefix-dpi$dpi" \
+    "$root/scripts/wine-prefix.sh" & copies+=($!)
 done
+for pid in "${copies[@]}"; do wait "$pid"; done
+
+# Most cases wait on the network, a timer or Wine more than on the processor,
+# so they run in two lanes side by side, each on a display and in a Wine prefix
+# of its own (QUENLIT_WINE_LANE, scripts/wine-run.sh): the in-process cases and
+# every scaled display in one, the programs driven from outside in the other.
+displays=()
+xvfbs=()
+trap 'kill "${xvfbs[@]}" 2>/dev/null || true' EXIT
+start_display() {  # starts an Xvfb on a free display and adds its number to displays
+  local file
+  file="$(mktemp)"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$file" >/dev/null 2>&1 &
+  xvfbs+=($!)
+  for _ in $(seq 100); do
+    if [ -s "$file" ]; then displays+=("$(cat "$file")"); rm -f "$file"; return 0; fi
+    sleep 0.1
+  done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+start_display
+start_display
+in_process='^(core_tests|win_tests)\.|\.dpi[0-9]+\.'
+# The cases are listed (through Wine) once, before the lanes start, so that
+# the lanes do not both write the lists.
+DISPLAY=":${displays[0]}" ctest --test-dir "$root/build-win" -N >/dev/null
 # Now and then Wine fails to start a test program at all (the case ends in a
 # tenth of a second with no output); a case that fails is run once more, so
 # that only a case that fails twice fails the run.
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build-win" --output-on-failure --repeat until-pass:2
+lane() {  # lane NAME PREFIX-SUFFIX DISPLAY CTEST-ARGS...: one lane's cases, its lines marked with its name
+  local name="$1" suffix="$2" display="$3"
+  shift 3
+  set -o pipefail
+  DISPLAY=":$display" QUENLIT_WINE_LANE="$suffix" \
+    ctest --test-dir "$root/build-win" --output-on-failure --repeat until-pass:2 "$@" 2>&1 |
+    sed -u "s/^/[$name] /"
+}
+lane a "" "${displays[0]}" -R "$in_process" & lane_a=$!
+lane b b "${displays[1]}" -E "$in_process" & lane_b=$!
+status=0
+wait "$lane_a" || status=1
+wait "$lane_b" || status=1
+exit "$status"

@@ -7,6 +7,8 @@
 # earlier version of this script is brought up to date.
 # With QUENLIT_WINE_DPI set (120, 144...), the prefix's displays are scaled to
 # that many dots per inch (LogPixels), as Windows' display scaling does.
+# With QUENLIT_WINE_PREFIX_FROM naming a ready prefix, a new prefix starts as a
+# copy of that one instead of booting Wine anew (half a minute each).
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
 export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
@@ -16,6 +18,12 @@ flock 9
 # Raised whenever the settings below change, so that existing prefixes take them.
 version=3
 [ "$(cat "$WINEPREFIX/.quenlit-ready" 2>/dev/null)" = "$version" ] && exit 0
+from="${QUENLIT_WINE_PREFIX_FROM:-}"
+if [ ! -f "$WINEPREFIX/system.reg" ] && [ -n "$from" ] && [ -f "$from/.quenlit-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  cp -a "$from" "$WINEPREFIX"
+  rm -f "$WINEPREFIX/.quenlit-ready"
+fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   # wineboot's last steps (the fonts' registry entries among them) may still run

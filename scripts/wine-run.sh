@@ -4,6 +4,12 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$here/../build-win/wineprefix}"
+# Test runs side by side (scripts/test.sh's lanes) each have a prefix of their
+# own, so a Wine server, its desktop and the foreground window, on a display of
+# their own: no run takes the focus from another.
+if [ -n "${QUENLIT_WINE_LANE:-}" ]; then
+  export WINEPREFIX="$WINEPREFIX-$QUENLIT_WINE_LANE"
+fi
 # A scaled display (QUENLIT_WINE_DPI=120, 144...) has a prefix of its own beside
 # the given one, so no run changes the DPI under another.
 if [ -n "${QUENLIT_WINE_DPI:-}" ] && [ "$QUENLIT_WINE_DPI" != 96 ]; then

@@ -54,7 +54,8 @@ TEST(ProgramWithBadSettings, AMalformedSettingsFileIsReportedOnceAndTheProgramGo
 TEST(ProgramWithBadSettings, EachProblemIsToldOnceAndASearchSendsOnlyWhatTheFileAllows) {
   FixtureHttpServer site{serve_fixture_pages};
   ASSERT_TRUE(site.listening());
-  const std::wstring host(site.host().begin(), site.host().end());
+  const std::string site_host = site.host();
+  const std::wstring host(site_host.begin(), site_host.end());
   const std::string unreadable = utf16le(L"[site]\r\naddress=" + host + L"\r\n") + "x";
   const std::wstring proxy_refused = L"代理设置有误：改好 quenlit.ini 之前，搜索一律不发出（不会改为直接连接）。";
   const std::wstring proxy_failed = L"搜索失败：代理设置有误，请检查 quenlit.ini";

@@ -56,7 +56,12 @@ POINT title_cell(int row) {
 std::wstring title_tip_at(HWND list, POINT point) {
   ClientToScreen(list, &point);
   SetCursorPos(point.x, point.y);
-  pump_messages(10);
+  // Wine moves the pointer through the X server: the move shows a moment
+  // later, longer on a busy machine.
+  pump_until([&] {
+    POINT now{};
+    return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+  }, 2000);
   NMTTDISPINFOW request{};
   request.hdr.hwndFrom = tested_window().results.title_tip();
   request.hdr.idFrom = reinterpret_cast<UINT_PTR>(list);
