@@ -32,21 +32,31 @@ cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-
 cmake --build "$root/build-win" -j"$jobs"
 prefix="$root/build-win/wineprefix"
 WINEPREFIX="$prefix" "$root/scripts/wine-prefix.sh"
-# The other prefixes start as copies of that one: the second lane's (below),
+# The other prefixes start as copies of that one: the other lanes' (below),
 # and the displays scaled to 120 and 144 DPI that the window is checked on too
 # (scripts/wine-run.sh).
 copies=()
-QUENLIT_WINE_PREFIX_FROM="$prefix" WINEPREFIX="$prefix-b" "$root/scripts/wine-prefix.sh" & copies+=($!)
 for dpi in 120 144; do
   QUENLIT_WINE_PREFIX_FROM="$prefix" QUENLIT_WINE_DPI=$dpi WINEPREFIX="$prefix-dpi$dpi" \
     "$root/scripts/wine-prefix.sh" & copies+=($!)
 done
-for pid in "${copies[@]}"; do wait "$pid"; done
 
-# Most cases wait on the network, a timer or Wine more than on the processor,
-# so they run in two lanes side by side, each on a display and in a Wine prefix
-# of its own (QUENLIT_WINE_LANE, scripts/wine-run.sh): the in-process cases and
-# every scaled display in one, the programs driven from outside in the other.
+# Most cases wait on a timer, the network or Wine, not on the processor, so
+# they run in four lanes side by side, each on a display and in a Wine prefix
+# of its own (QUENLIT_WINE_LANE, scripts/wine-run.sh), so that no lane's
+# window takes the focus from another's: the window's cases under code page
+# 936 and on every scaled display (whose prefixes are lane a's); the
+# core's and the window's under 1252; the program driven from outside; the
+# real servers and download clients (reach_tests, the clients' cases) with
+# the remaining checks. ctest's -R picks a lane's cases, -E leaves some out.
+# Each lane: its name, its prefix's suffix (- for the first prefix itself),
+# ctest's arguments.
+lanes=(
+  'a - -R ^win_tests\.zh_CN\.|\.dpi[0-9]+\.'
+  'b b -R ^core_tests$|^win_tests\. -E \.(zh_CN|dpi[0-9]+)\.'
+  'c c -R ^e2e_tests\. -E \.dpi[0-9]+\.'
+  'd d -E ^core_tests$|^(win|e2e)_tests\.'
+)
 displays=()
 xvfbs=()
 trap 'kill "${xvfbs[@]}" 2>/dev/null || true' EXIT
@@ -62,26 +72,32 @@ start_display() {  # starts an Xvfb on a free display and adds its number to dis
   echo "Xvfb did not start" >&2
   return 1
 }
-start_display
-start_display
-in_process='^(core_tests|win_tests)\.|\.dpi[0-9]+\.'
+for entry in "${lanes[@]}"; do
+  start_display
+  read -r _ suffix _ <<<"$entry"
+  [ "$suffix" = - ] && continue
+  QUENLIT_WINE_PREFIX_FROM="$prefix" WINEPREFIX="$prefix-$suffix" "$root/scripts/wine-prefix.sh" & copies+=($!)
+done
+for pid in "${copies[@]}"; do wait "$pid"; done
 # The cases are listed (through Wine) once, before the lanes start, so that
-# the lanes do not both write the lists.
+# the lanes do not all write the lists.
 DISPLAY=":${displays[0]}" ctest --test-dir "$root/build-win" -N >/dev/null
 # Now and then Wine fails to start a test program at all (the case ends in a
 # tenth of a second with no output); a case that fails is run once more, so
 # that only a case that fails twice fails the run.
 lane() {  # lane NAME PREFIX-SUFFIX DISPLAY CTEST-ARGS...: one lane's cases, its lines marked with its name
-  local name="$1" suffix="$2" display="$3"
+  local name="$1" suffix="${2#-}" display="$3"
   shift 3
   set -o pipefail
   DISPLAY=":$display" QUENLIT_WINE_LANE="$suffix" \
     ctest --test-dir "$root/build-win" --output-on-failure --repeat until-pass:2 "$@" 2>&1 |
     sed -u "s/^/[$name] /"
 }
-lane a "" "${displays[0]}" -R "$in_process" & lane_a=$!
-lane b b "${displays[1]}" -E "$in_process" & lane_b=$!
+pids=()
+for i in "${!lanes[@]}"; do
+  read -r -a fields <<<"${lanes[$i]}"
+  lane "${fields[0]}" "${fields[1]}" "${displays[$i]}" "${fields[@]:2}" & pids+=($!)
+done
 status=0
-wait "$lane_a" || status=1
-wait "$lane_b" || status=1
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 exit "$status"

@@ -54,13 +54,16 @@ POINT title_cell(int row) {
 // tooltip control's; how long Wine takes to show it varies too much to wait
 // for in a test); empty: no tip.
 std::wstring title_tip_at(HWND list, POINT point) {
-  ClientToScreen(list, &point);
-  SetCursorPos(point.x, point.y);
-  // Wine moves the pointer through the X server: the move shows a moment
-  // later, longer on a busy machine.
+  // Wine moves the pointer through the X server, so the move shows a moment
+  // later (longer on a busy machine); and a window that has just opened may
+  // still be placed on the desktop. The pointer is put there until it is.
   pump_until([&] {
+    POINT screen = point;
     POINT now{};
-    return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+    ClientToScreen(list, &screen);
+    if (GetCursorPos(&now) && now.x == screen.x && now.y == screen.y) return true;
+    SetCursorPos(screen.x, screen.y);
+    return false;
   }, 2000);
   NMTTDISPINFOW request{};
   request.hdr.hwndFrom = tested_window().results.title_tip();
