@@ -29,34 +29,47 @@ TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
 
 echo "== Windows build and tests under Wine"
 cmake -S "$root" -B "$root/build-win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$root/build-win" -j"$jobs"
-prefix="$root/build-win/wineprefix"
-WINEPREFIX="$prefix" "$root/scripts/wine-prefix.sh"
-# The other prefixes start as copies of that one: the other lanes' (below),
-# and the displays scaled to 120 and 144 DPI that the window is checked on too
-# (scripts/wine-run.sh).
-copies=()
-for dpi in 120 144; do
-  QUENLIT_WINE_PREFIX_FROM="$prefix" QUENLIT_WINE_DPI=$dpi WINEPREFIX="$prefix-dpi$dpi" \
-    "$root/scripts/wine-prefix.sh" & copies+=($!)
-done
-
 # Most cases wait on a timer, the network or Wine, not on the processor, so
 # they run in four lanes side by side, each on a display and in a Wine prefix
 # of its own (QUENLIT_WINE_LANE, scripts/wine-run.sh), so that no lane's
 # window takes the focus from another's: the window's cases under code page
-# 936 and on every scaled display (whose prefixes are lane a's); the
-# core's and the window's under 1252; the program driven from outside; the
-# real servers and download clients (reach_tests, the clients' cases) with
-# the remaining checks. ctest's -R picks a lane's cases, -E leaves some out.
+# 936 and on the scaled displays; the core's and the window's under 1252;
+# the program driven from outside; the real servers and download clients
+# (reach_tests, the clients' cases) with the remaining checks. ctest's -R
+# picks a lane's cases, -E leaves some out.
 # Each lane: its name, its prefix's suffix (- for the first prefix itself),
 # ctest's arguments.
 lanes=(
-  'a - -R ^win_tests\.zh_CN\.|\.dpi[0-9]+\.'
-  'b b -R ^core_tests$|^win_tests\. -E \.(zh_CN|dpi[0-9]+)\.'
-  'c c -R ^e2e_tests\. -E \.dpi[0-9]+\.'
+  'a - -R ^win_tests\.(zh_CN|dpi[0-9]+)\.'
+  'b b -R ^core_tests$|^win_tests\. -E ^win_tests\.(zh_CN|dpi[0-9]+)\.'
+  'c c -R ^e2e_tests\.'
   'd d -E ^core_tests$|^(win|e2e)_tests\.'
 )
+# The prefixes are made while the build runs: booting Wine waits more than it
+# computes. The others start as copies of the first: the other lanes', and
+# for lanes a and c the displays scaled to 120 and 144 DPI that the window is
+# checked on too (scripts/wine-run.sh).
+prefix="$root/build-win/wineprefix"
+prepare_prefixes() {
+  local copies=() entry suffix lane_prefix dpi pid
+  WINEPREFIX="$prefix" "$root/scripts/wine-prefix.sh"
+  for entry in "${lanes[@]}"; do
+    read -r _ suffix _ <<<"$entry"
+    [ "$suffix" = - ] && continue
+    QUENLIT_WINE_PREFIX_FROM="$prefix" WINEPREFIX="$prefix-$suffix" "$root/scripts/wine-prefix.sh" & copies+=($!)
+  done
+  for lane_prefix in "$prefix" "$prefix-c"; do
+    for dpi in 120 144; do
+      QUENLIT_WINE_PREFIX_FROM="$prefix" QUENLIT_WINE_DPI=$dpi WINEPREFIX="$lane_prefix-dpi$dpi" \
+        "$root/scripts/wine-prefix.sh" & copies+=($!)
+    done
+  done
+  for pid in "${copies[@]}"; do wait "$pid"; done
+}
+prepare_prefixes & prefixes=$!
+cmake --build "$root/build-win" -j"$jobs"
+wait "$prefixes"
+
 displays=()
 xvfbs=()
 trap 'kill "${xvfbs[@]}" 2>/dev/null || true' EXIT
@@ -72,13 +85,7 @@ start_display() {  # starts an Xvfb on a free display and adds its number to dis
   echo "Xvfb did not start" >&2
   return 1
 }
-for entry in "${lanes[@]}"; do
-  start_display
-  read -r _ suffix _ <<<"$entry"
-  [ "$suffix" = - ] && continue
-  QUENLIT_WINE_PREFIX_FROM="$prefix" WINEPREFIX="$prefix-$suffix" "$root/scripts/wine-prefix.sh" & copies+=($!)
-done
-for pid in "${copies[@]}"; do wait "$pid"; done
+for _ in "${lanes[@]}"; do start_display; done
 # The cases are listed (through Wine) once, before the lanes start, so that
 # the lanes do not all write the lists.
 DISPLAY=":${displays[0]}" ctest --test-dir "$root/build-win" -N >/dev/null
