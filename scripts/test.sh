@@ -11,13 +11,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${JOBS:-$(nproc)}"
 
 echo "== native core tests (ASan + UBSan)"
-cmake -S "$root" -B "$root/build-native-asan" -DQUENLIT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# A sanitizer's report names file and line from line tables alone (-g1).
+cmake -S "$root" -B "$root/build-native-asan" -DQUENLIT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 # Only what the tests run: the benchmarks are compiled in the Windows build.
 cmake --build "$root/build-native-asan" -j"$jobs" --target core_tests demo_page_template
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-native-asan" --output-on-failure -j"$jobs"
 
 echo "== native core tests (ThreadSanitizer)"
-cmake -S "$root" -B "$root/build-native-tsan" -DQUENLIT_SANITIZE_THREAD=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$root" -B "$root/build-native-tsan" -DQUENLIT_SANITIZE_THREAD=ON -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build "$root/build-native-tsan" -j"$jobs" --target core_tests
 # A data race or a lock-order inversion ends its test at once, failed (exit
 # code 66). No report is suppressed. The engine's two deep-stack cases start

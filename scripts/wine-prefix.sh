@@ -19,10 +19,17 @@ flock 9
 version=3
 [ "$(cat "$WINEPREFIX/.quenlit-ready" 2>/dev/null)" = "$version" ] && exit 0
 from="${QUENLIT_WINE_PREFIX_FROM:-}"
-if [ ! -f "$WINEPREFIX/system.reg" ] && [ -n "$from" ] && [ -f "$from/.quenlit-ready" ]; then
+if [ ! -f "$WINEPREFIX/system.reg" ] && [ -n "$from" ] && [ "$(cat "$from/.quenlit-ready" 2>/dev/null)" = "$version" ]; then
+  # A copy of a prefix made by this version has every setting below but the DPI.
   rm -rf "$WINEPREFIX"
   cp -a "$from" "$WINEPREFIX"
   rm -f "$WINEPREFIX/.quenlit-ready"
+  if [ -n "${QUENLIT_WINE_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QUENLIT_WINE_DPI" /f >/dev/null 2>&1
+    wineserver -w || true
+  fi
+  echo "$version" >"$WINEPREFIX/.quenlit-ready"
+  exit 0
 fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
