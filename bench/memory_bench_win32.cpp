@@ -43,13 +43,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/program_window_win32.h"
 #include "bench/sample_result_page.h"
 #include "tests/support/compressed.h"
 #include "tests/win/fixture_http_server.h"
 
 namespace {
 
-const wchar_t kCaption[] = L"Quenlit BY：Dolventh";
 const wchar_t kDone[] = L"搜索完毕共获取【1000】条信息";
 constexpr int kSettleMs = 2000;
 constexpr int kStepLimitMs = 60000;
@@ -93,22 +93,6 @@ std::wstring text_of(HWND window) {
     return std::wstring();
   }
   return std::wstring(text, length);
-}
-
-struct Found {
-  DWORD process;
-  HWND window = nullptr;
-};
-
-BOOL CALLBACK find_main_window(HWND window, LPARAM parameter) {
-  auto* found = reinterpret_cast<Found*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  wchar_t caption[64] = {};
-  GetWindowTextW(window, caption, 64);
-  if (owner != found->process || !IsWindowVisible(window) || std::wstring(caption) != kCaption) return TRUE;
-  found->window = window;
-  return FALSE;
 }
 
 // The main window's child of this class with this text; null when none.
@@ -241,12 +225,12 @@ Reading run_once(const std::wstring& program, int port, const std::string& folde
     std::fprintf(stderr, "cannot start %ls\n", exe.c_str());
     return reading;
   }
-  Found found{process.dwProcessId};
-  for (DWORD start = GetTickCount(); !found.window && GetTickCount() - start < kStepLimitMs; Sleep(20)) {
-    EnumWindows(find_main_window, reinterpret_cast<LPARAM>(&found));
+  HWND main = nullptr;
+  for (DWORD start = GetTickCount(); !main && GetTickCount() - start < kStepLimitMs; Sleep(20)) {
+    main = bench::program_main_window(process.dwProcessId);
   }
-  HWND keyword = found.window ? keyword_box(found.window) : nullptr;
-  HWND search = found.window ? child_with_text(found.window, L"Button", L"搜索") : nullptr;
+  HWND keyword = main ? keyword_box(main) : nullptr;
+  HWND search = main ? child_with_text(main, L"Button", L"搜索") : nullptr;
   const unsigned long unix_pid = unix_pid_of(folder_name);
   if (keyword && search) {
     Sleep(kSettleMs);
@@ -256,7 +240,7 @@ Reading run_once(const std::wstring& program, int port, const std::string& folde
     bool done = false;
     for (DWORD start = GetTickCount(); !done && GetTickCount() - start < kStepLimitMs; Sleep(20)) {
       EnumChildWindows(
-          found.window,
+          main,
           [](HWND window, LPARAM flag) {
             if (text_of(window) != kDone) return TRUE;
             *reinterpret_cast<bool*>(flag) = true;

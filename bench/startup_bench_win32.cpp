@@ -17,27 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/program_window_win32.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const wchar_t kCaption[] = L"Quenlit BY：Dolventh";
-
-struct Found {
-  DWORD process;
-  HWND window = nullptr;
-};
-
-BOOL CALLBACK find_main_window(HWND window, LPARAM parameter) {
-  auto* found = reinterpret_cast<Found*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  wchar_t caption[64] = {};
-  GetWindowTextW(window, caption, 64);
-  if (owner != found->process || !IsWindowVisible(window) || std::wstring(caption) != kCaption) return TRUE;
-  found->window = window;
-  return FALSE;
-}
 
 bool write_history(const std::wstring& path) {
   std::string bytes = "\xEF\xBB\xBF";
@@ -77,10 +61,9 @@ double start_once(const std::wstring& exe) {
   }
   double took = -1;
   while (std::chrono::duration<double, std::milli>(Clock::now() - start).count() < 30000) {
-    Found found{process.dwProcessId};
-    EnumWindows(find_main_window, reinterpret_cast<LPARAM>(&found));
+    HWND main = bench::program_main_window(process.dwProcessId);
     DWORD_PTR answer = 0;
-    if (found.window && SendMessageTimeoutW(found.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) {
+    if (main && SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) {
       took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;
     }
