@@ -48,30 +48,12 @@ lanes=(
   'c c -R ^e2e_tests\.'
   'd d -E ^core_tests$|^(win|e2e)_tests\.'
 )
-# The prefixes are made while the build runs: booting Wine waits more than it
-# computes. The others start as copies of the first: the other lanes', and
-# for lanes a and c the displays scaled to 120 and 144 DPI that the window is
-# checked on too (scripts/wine-run.sh).
-prefix="$root/build-win/wineprefix"
-prepare_prefixes() {
-  local copies=() entry suffix lane_prefix dpi pid
-  WINEPREFIX="$prefix" "$root/scripts/wine-prefix.sh"
-  for entry in "${lanes[@]}"; do
-    read -r _ suffix _ <<<"$entry"
-    [ "$suffix" = - ] && continue
-    QUENLIT_WINE_PREFIX_FROM="$prefix" WINEPREFIX="$prefix-$suffix" "$root/scripts/wine-prefix.sh" & copies+=($!)
-  done
-  for lane_prefix in "$prefix" "$prefix-c"; do
-    for dpi in 120 144; do
-      QUENLIT_WINE_PREFIX_FROM="$prefix" QUENLIT_WINE_DPI=$dpi WINEPREFIX="$lane_prefix-dpi$dpi" \
-        "$root/scripts/wine-prefix.sh" & copies+=($!)
-    done
-  done
-  for pid in "${copies[@]}"; do wait "$pid"; done
-}
-prepare_prefixes & prefixes=$!
+# The first Wine prefix is made while the build runs: booting Wine waits more
+# than it computes. Each lane's prefix, and each scaled display's, starts as a
+# copy of it when its first case runs (scripts/wine-run.sh).
+WINEPREFIX="$root/build-win/wineprefix" "$root/scripts/wine-prefix.sh" & first_prefix=$!
 cmake --build "$root/build-win" -j"$jobs"
-wait "$prefixes"
+wait "$first_prefix"
 
 displays=()
 xvfbs=()

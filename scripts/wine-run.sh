@@ -4,6 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$here/../build-win/wineprefix}"
+base="$WINEPREFIX"
 # Test runs side by side (scripts/test.sh's lanes) each have a prefix of their
 # own, so a Wine server, its desktop and the foreground window, on a display of
 # their own: no run takes the focus from another.
@@ -18,6 +19,12 @@ else
   unset QUENLIT_WINE_DPI
 fi
 export WINEDEBUG="${WINEDEBUG:--all}" WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+# A lane's or a scale's prefix starts as a copy of the given one, which is
+# made first: seconds instead of booting Wine anew.
+if [ "$WINEPREFIX" != "$base" ]; then
+  WINEPREFIX="$base" QUENLIT_WINE_DPI= "$here/wine-prefix.sh"
+  export QUENLIT_WINE_PREFIX_FROM="$base"
+fi
 "$here/wine-prefix.sh"
 # ctest runs every test case as a program of its own and waits for every
 # process that still holds the case's output. Wine's server and background
