@@ -41,10 +41,7 @@ void carry_out(MainWindow& window, Command command) {
   try {
     command();
   } catch (const std::bad_alloc&) {
-    try {
-      window.status.show_text(kOutOfMemoryStatus);
-    } catch (const std::bad_alloc&) {
-    }
+    window.status.show_out_of_memory();
   }
 }
 

@@ -19,19 +19,15 @@ void show_search_status(MainWindow& window, const SearchBatch& search) {
 void search_ran_out_of_memory(MainWindow& window, std::uint64_t ticket) {
   if (!window.searches.owns_window(ticket)) return;
   SearchBatch* search = window.searches.newest_of(ticket);
+  if (!search) {
+    window.status.show_out_of_memory();
+    return;
+  }
   try {
-    if (!search) {
-      window.status.show_text(kOutOfMemoryStatus);
-      return;
-    }
     search->ran_out_of_memory();
-    search->ticket()->stale.stop();
     show_search_status(window, *search);
   } catch (const std::bad_alloc&) {
-    try {
-      window.status.show_text(kOutOfMemoryStatus);
-    } catch (const std::bad_alloc&) {
-    }
+    window.status.show_out_of_memory();
   }
 }
 

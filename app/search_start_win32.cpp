@@ -16,7 +16,6 @@ void start_search(MainWindow& window, SearchCommand command, std::int32_t page, 
     // Nothing waits for it, and no page command joins a batch that has
     // ended. Its queued jobs never start.
     search.ran_out_of_memory();
-    search.ticket()->stale.stop();
     throw;
   }
 }

@@ -1,5 +1,7 @@
 #include "app/status_line_win32.h"
 
+#include <new>
+
 #include "win32/control_tip_win32.h"
 #include "win32/wide_text_win32.h"
 #include "win32/window_text_win32.h"
@@ -44,6 +46,13 @@ void StatusLineLabel::show(const StatusLine& line) {
 }
 
 void StatusLineLabel::show_text(const Text& text) { show(StatusLine{text, text}); }
+
+void StatusLineLabel::show_out_of_memory() noexcept {
+  try {
+    show_text(kOutOfMemoryStatus);
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 // A site's name comes from the settings file and may be of any length: the
 // tip holds what a tip's text may.

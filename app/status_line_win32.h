@@ -27,6 +27,10 @@ public:
   void show(const StatusLine& line);
   // The same for a text whose tip is itself.
   void show_text(const Text& text);
+  // Says that memory ran out ("搜索失败：内存不足"). When even that cannot be
+  // shown, the label keeps its text: this is the last word of a handler that
+  // nothing may leave.
+  void show_out_of_memory() noexcept;
 
   HWND label() const { return label_; }
   // The tip, or null before it is made and once the window is gone.

@@ -35,9 +35,13 @@ public:
   void arriving(std::size_t bytes);
   // Site `site`'s page in place `page` ended (told once; any other is ignored).
   void ended(std::size_t page, std::size_t site, const SiteEnd& end);
-  // Memory ran out taking this search's hits or reading one of its pages:
-  // the search has ended, and its status says so from now on.
-  void ran_out_of_memory() { out_of_memory_ = true; }
+  // Memory ran out taking this search's hits, reading one of its pages or
+  // queueing one: the search has ended, its pages and sites that have not
+  // started never start, and its status says so from now on.
+  void ran_out_of_memory() {
+    out_of_memory_ = true;
+    ticket_->stale.stop();
+  }
 
   // Whether a page still comes.
   bool running() const { return !out_of_memory_ && pages_done_ < pages_.size(); }

@@ -112,6 +112,7 @@ TEST(SearchBatch, SitesAreCountedAndRunningOutOfMemoryIsTheLastWord) {
   batch.ended(page, 0, out_of_memory);
   batch.ran_out_of_memory();  // as the window does: the search has ended
   EXPECT_FALSE(batch.running());
+  EXPECT_TRUE(batch.ticket()->stale.stopped());  // nothing of it starts any more
   EXPECT_FALSE(batch.joined_by("abc"));
   batch.ended(page, 2, kWhole5);
   EXPECT_EQ(batch.status(10).text, "搜索失败：内存不足");
